@@ -1,0 +1,89 @@
+#pragma once
+// The runtime: owns the world, time, timed sequences, scenes, physics and the log, and runs
+// the frame.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/frame_system.h"
+#include "platform/core/log.h"
+#include "platform/core/sequence.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+
+namespace haulage {
+
+class Scenes;
+class PhysicsWorld;
+class MediaSystem;
+class SettingsStore;
+
+class Runtime {
+public:
+    struct Options {
+        /// Headless and scripted runs use a fixed simulated frame time; windowed runs the wall clock.
+        bool simulatedClock = true;
+        double simulatedFrameTime = 1.0 / 60.0;
+        bool logToStderr = true;
+    };
+
+    Runtime();
+    explicit Runtime(Options options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    World& world() { return *world_; }
+    Scenes& scenes() { return *scenes_; }
+    PhysicsWorld& physics() { return *physics_; }
+    MediaSystem& media() { return *media_; }
+
+    /// The stored settings, synced before every scene load and on pause and quit. May be null.
+    void setStore(SettingsStore* store) { store_ = store; }
+    SettingsStore* store() const { return store_; }
+    void syncStore();
+
+    /// Systems take their turn at fixed points of the frame, in the order they were added.
+    void addSystem(FrameSystem& system);
+    void removeSystem(FrameSystem& system);
+
+    /// Runs one whole frame (the order is listed in runtime.cpp).
+    void frame();
+    void frames(int count);
+    void setSimulatedFrameTime(double seconds) { options_.simulatedFrameTime = seconds; }
+    double simulatedFrameTime() const { return options_.simulatedFrameTime; }
+
+    /// The application is paused or resumed; delivered at the start of the next frame.
+    void setApplicationPaused(bool paused);
+    /// Delivers a pause or resume now, between frames (the automation console does this).
+    void deliverApplicationPause(bool paused) { deliverPause(paused); }
+    bool applicationPaused() const { return paused_; }
+    /// Ends the run after this frame; the store is synced.
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    double nextRealFrameTime();
+    void deliverPause(bool paused);
+
+    Options options_;
+    Log log_;
+    Time time_;
+    Scheduler scheduler_;  // before the world: the world's behaviours stop their sequences as they go
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<MediaSystem> media_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Scenes> scenes_;
+    std::vector<FrameSystem*> systems_;
+    SettingsStore* store_ = nullptr;
+    std::vector<bool> pendingPause_;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+    double lastWallClock_ = -1;
+};
+
+}  // namespace haulage

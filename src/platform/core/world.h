@@ -1,0 +1,133 @@
+#pragma once
+// The world: every object of the run, their activation, instantiation, deferred destruction,
+// the run order of behaviours, and the find operations.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+
+namespace haulage {
+
+class Runtime;
+
+class World {
+public:
+    explicit World(Runtime& runtime);
+    /// Destroys every object ("when disabled", then "when destroyed").
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Runtime& runtime() const { return runtime_; }
+
+    /// A new object with its own flag set, last among its parent's children, or the last root
+    /// of the loaded scene when `parent` is null. Active at once when its parent is.
+    Object& create(std::string name, Transform* parent = nullptr);
+    /// A new root in the template store: never active, never run; instantiate() copies it.
+    Object& createTemplate(std::string name);
+    /// A new root held out of play until activateStaged(): the scene builder puts a whole
+    /// scene together under these, so no callback runs before the scene is complete.
+    Object& createStaged(std::string name);
+    /// Moves every staged root, in order, to the end of the loaded scene's roots and activates
+    /// them (depth-first, "when created" and "when enabled" per component).
+    void activateStaged();
+
+    /// A copy of `original` and its descendants with every component; references inside the
+    /// copied subtree point at the copies. Placed under `parent` (or as a scene root) with
+    /// `original`'s local pose, then activated if its flags say so.
+    Object& instantiate(const Object& original, Transform* parent = nullptr);
+    Object& instantiate(const Object& original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+
+    /// A copy of `original` held out of play as a staged root (activated with the rest of the
+    /// staged roots, or placed and activated by the caller's setParent); the scene loader
+    /// builds prefab instances with it.
+    Object& instantiateStaged(const Object& original) { return stagedCopy(original); }
+
+    /// Moves a staged root to the template store (a finished prefab).
+    void toTemplate(Object& stagedRoot);
+
+    /// Destruction at the end of the frame (both are no-ops for something already marked).
+    void destroy(Object& object);
+    void destroy(Component& component);
+    /// Moves the object (as a root) to the persistent root; it survives scene loads.
+    void keepAcrossLoads(Object& object);
+
+    const std::vector<Object*>& roots(Realm realm) const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    /// The first object active in the hierarchy with this name, in run order, or null.
+    Object* findByName(std::string_view name) const;
+    /// The first active object with this tag, or null.
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    /// The first live behaviour or enabled runtime component of class T among loaded objects.
+    template <class T>
+    T* findFirst() const {
+        T* found = nullptr;
+        visitLoaded([&](Object& o) {
+            if (found || !o.activeInHierarchy()) return;
+            for (auto& c : o.components()) {
+                auto* t = dynamic_cast<T*>(c.get());
+                if (!t) continue;
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isLive()) continue;
+                found = t;
+                return;
+            }
+        });
+        return found;
+    }
+    /// Every loaded object (persistent first, then the scene), depth-first.
+    void visitLoaded(const std::function<void(Object&)>& visit) const;
+
+    /// Behaviours in run order: persistent objects, then the scene's objects in hierarchy
+    /// order (roots instantiated at run time come after those the scene file made, in creation
+    /// order). A copy: callbacks may change the world while the caller walks it.
+    std::vector<Behaviour*> behavioursInOrder();
+
+    // ---- for the runtime and the scene manager ------------------------------------------
+    /// Destroys what was marked for destruction this frame (frame step 9).
+    void flushDestroyed();
+    /// Destroys every object of the loaded scene at once (a scene load).
+    void unloadScene();
+    /// Destroys staged roots at once: `root` alone, or every one (a scene that failed to build).
+    void discardStaged(Object* root = nullptr);
+
+private:
+    friend class Object;
+    friend class Transform;
+    friend class Behaviour;
+
+    Object& makeObject(std::string name);
+    std::vector<Object*>& rootList(Realm realm);
+    void addRoot(Object& o, Realm realm);
+    void removeFromParentOrRoots(Object& o);
+    /// Brings `o` and its descendants up to date with their flags: runs activation or
+    /// deactivation callbacks where active-in-hierarchy changed.
+    void refreshActivation(Object& o);
+    void destroyNow(Object& o);
+    void markDying(Object& o);
+    void deleteTree(Object& o);
+    Object& stagedCopy(const Object& original);
+    void placeStaged(Object& copy, Transform* parent);
+    Object& cloneTree(const Object& original, Transform* parent, std::vector<std::pair<TrackId, Trackable*>>& map);
+    void orderChanged() { orderDirty_ = true; }
+
+    Runtime& runtime_;
+    std::vector<std::unique_ptr<Object>> objects_;  // every object; Object::slot_ indexes it
+    std::vector<Object*> sceneRoots_;
+    std::vector<Object*> persistentRoots_;
+    std::vector<Object*> templateRoots_;
+    std::vector<Object*> stagedRoots_;
+    std::vector<Handle<Object>> doomedObjects_;
+    std::vector<Handle<Component>> doomedComponents_;
+    std::vector<Behaviour*> order_;
+    bool orderDirty_ = true;
+    bool tearingDown_ = false;
+};
+
+}  // namespace haulage
