@@ -1,0 +1,39 @@
+// The joint component: the physics world builds its constraint while the joint's object is
+// active and both ends are in play, and rebuilds it when a field or a body frame changes.
+
+#include "platform/physics/joint.h"
+
+#include "platform/core/object.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/physics_internal.h"
+
+namespace haulage {
+
+HAULAGE_REGISTER(Joint);
+
+Joint::State::~State() = default;
+
+Joint::Joint() : state_(std::make_unique<State>(*this)) {}
+
+Joint::Joint(const Joint& other)
+    : Component(other),
+      connectedBody(other.connectedBody),
+      anchor(other.anchor),
+      connectedAnchor(other.connectedAnchor),
+      angularYMotion(other.angularYMotion),
+      angularYLimit(other.angularYLimit),
+      swingLimit(other.swingLimit),
+      enabled(other.enabled),
+      state_(std::make_unique<State>(*this)) {}
+
+Joint::~Joint() {
+    if (state_->world) state_->world->remove(*state_);
+}
+
+void Joint::activated() { runtime().physics().impl().add(*state_); }
+
+void Joint::deactivated() {
+    if (state_->world) state_->world->remove(*state_);
+}
+
+}  // namespace haulage
