@@ -1,0 +1,524 @@
+#include "platform/scene/content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "platform/core/class_info.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_event.h"
+
+namespace haulage {
+
+namespace {
+
+/// Everything one file's build needs to report an error in the right words.
+struct Where {
+    const std::string& file;
+    int line;
+    std::string objectPath;  // "/Root/Child", or empty
+    std::string field;       // "Class.field", or empty
+};
+
+[[noreturn]] void fail(const Where& w, const std::string& what) {
+    std::string msg = fmt::format("{}:{}: ", w.file, w.line);
+    if (!w.objectPath.empty()) msg += w.objectPath + ": ";
+    if (!w.field.empty()) msg += w.field + ": ";
+    throw ContentError(msg + what);
+}
+
+/// A field whose value can only be set once the whole file is built (it holds references).
+struct Deferred {
+    Handle<Component> component;
+    const FieldInfo* field;
+    const JsonNode* value;
+    std::string objectPath;
+    std::string fieldLabel;
+};
+
+bool holdsRefs(const FieldType& t) {
+    return t.kind == FieldType::Kind::Ref || t.kind == FieldType::Kind::Calls ||
+           (t.kind == FieldType::Kind::List && t.element && holdsRefs(*t.element));
+}
+
+class FileBuilder {
+public:
+    FileBuilder(Content& content, World& world, const std::string& file, std::vector<Object*>& roots)
+        : content_(content), world_(world), file_(file), roots_(roots) {}
+
+    /// Builds one OBJECT node under `parent` (or as a staged root).
+    Object& buildObject(const JsonNode& node, Object* parent, const std::string& parentPath);
+    /// Resolves every reference field, now that the whole file exists.
+    void resolveDeferred();
+
+private:
+    Object& makeObject(const JsonNode& node, Object* parent, const std::string& parentPath, std::string& path);
+    void applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool isPrefabRoot);
+    void applyComponent(const JsonNode& node, Object& o, const std::string& path, bool inOverride);
+    void applyOverride(const JsonNode& node, Object& root, const std::string& rootPath);
+    Value convert(const FieldType& type, const JsonNode& v, const Where& w);
+    Trackable* resolvePath(const std::string& text, const Where& w);
+    Value convertRef(const FieldType& type, const JsonNode& v, const Where& w);
+
+    Content& content_;
+    World& world_;
+    const std::string& file_;
+    std::vector<Object*>& roots_;
+    std::vector<Deferred> deferred_;
+};
+
+const std::vector<std::string> kObjectKeys = {"name", "active", "tag", "layer", "position", "rotation",
+                                              "scale", "components", "children", "prefab", "overrides"};
+
+Vec3 readVec3(const JsonNode& v, const Where& w, const char* what) {
+    if (v.type != JsonNode::Type::Array || v.items.size() != 3 ||
+        !std::all_of(v.items.begin(), v.items.end(), [](const JsonNode& n) { return n.isNumber(); }))
+        fail(w, fmt::format("{} expects [x, y, z], got {}", what, v.brief()));
+    return {static_cast<float>(v.items[0].number), static_cast<float>(v.items[1].number),
+            static_cast<float>(v.items[2].number)};
+}
+
+Object& FileBuilder::makeObject(const JsonNode& node, Object* parent, const std::string& parentPath, std::string& path) {
+    const Where here{file_, node.line, parentPath, {}};
+    if (node.type != JsonNode::Type::Object) fail(here, "an object entry must be a JSON object, got " + node.brief());
+    const JsonNode* prefab = node.find("prefab");
+    const JsonNode* name = node.find("name");
+    if (name && name->type != JsonNode::Type::String) fail(here, "\"name\" must be a string, got " + name->brief());
+    if (!name && !prefab) fail(here, "an object needs a \"name\"");
+
+    Object* o = nullptr;
+    if (prefab) {
+        if (prefab->type != JsonNode::Type::String) fail(here, "\"prefab\" must be a file path, got " + prefab->brief());
+        Object* tmpl = nullptr;
+        try {
+            tmpl = &content_.prefab(prefab->string, world_);
+        } catch (const ContentError& e) {
+            fail(Where{file_, prefab->line, parentPath, {}}, fmt::format("prefab {} is refused: {}", prefab->string, e.what()));
+        }
+        o = &world_.instantiateStaged(*tmpl);
+        if (parent) o->transform().setParent(&parent->transform(), false);
+        else roots_.push_back(o);
+    } else {
+        o = parent ? &world_.create(name->string, &parent->transform()) : &world_.createStaged(name->string);
+        if (!parent) roots_.push_back(o);
+    }
+    if (name) o->setName(name->string);
+    path = parentPath + "/" + o->name();
+    return *o;
+}
+
+Object& FileBuilder::buildObject(const JsonNode& node, Object* parent, const std::string& parentPath) {
+    std::string path;
+    Object& o = makeObject(node, parent, parentPath, path);
+    for (const auto& [key, value] : node.members)
+        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end())
+            fail(Where{file_, value.line, path, {}}, "unknown key \"" + key + "\"");
+    applyObjectKeys(node, o, path, node.find("prefab") != nullptr);
+    if (const JsonNode* overrides = node.find("overrides")) {
+        if (!node.find("prefab")) fail(Where{file_, overrides->line, path, {}}, "\"overrides\" only applies to a prefab copy");
+        if (overrides->type != JsonNode::Type::Array) fail(Where{file_, overrides->line, path, {}}, "\"overrides\" must be an array");
+        for (const JsonNode& ov : overrides->items) applyOverride(ov, o, path);
+    }
+    return o;
+}
+
+void FileBuilder::applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool isPrefabRoot) {
+    (void)isPrefabRoot;
+    auto at = [&](const JsonNode& v) { return Where{file_, v.line, path, {}}; };
+    if (const JsonNode* v = node.find("active")) {
+        if (v->type != JsonNode::Type::Bool) fail(at(*v), "\"active\" must be true or false, got " + v->brief());
+        o.setActive(v->boolean);
+    }
+    if (const JsonNode* v = node.find("tag")) {
+        if (v->type != JsonNode::Type::String) fail(at(*v), "\"tag\" must be a string, got " + v->brief());
+        o.setTag(v->string);
+    }
+    if (const JsonNode* v = node.find("layer")) {
+        if (v->type != JsonNode::Type::Int || v->integer < 0 || v->integer > 31)
+            fail(at(*v), "\"layer\" must be a whole number from 0 to 31, got " + v->brief());
+        o.setLayer(static_cast<int>(v->integer));
+    }
+    if (const JsonNode* v = node.find("position")) o.transform().setLocalPosition(readVec3(*v, at(*v), "\"position\""));
+    if (const JsonNode* v = node.find("rotation")) o.transform().setLocalEulerAngles(readVec3(*v, at(*v), "\"rotation\""));
+    if (const JsonNode* v = node.find("scale")) o.transform().setLocalScale(readVec3(*v, at(*v), "\"scale\""));
+    if (const JsonNode* v = node.find("components")) {
+        if (v->type != JsonNode::Type::Array) fail(at(*v), "\"components\" must be an array");
+        for (const JsonNode& c : v->items) applyComponent(c, o, path, false);
+    }
+    if (const JsonNode* v = node.find("children")) {
+        if (v->type != JsonNode::Type::Array) fail(at(*v), "\"children\" must be an array");
+        for (const JsonNode& c : v->items) buildObject(c, &o, path);
+    }
+}
+
+void FileBuilder::applyOverride(const JsonNode& ov, Object& root, const std::string& rootPath) {
+    const Where here{file_, ov.line, rootPath, {}};
+    if (ov.type != JsonNode::Type::Object) fail(here, "an override must be a JSON object");
+    const JsonNode* p = ov.find("path");
+    if (!p || p->type != JsonNode::Type::String) fail(here, "an override needs a \"path\" inside the prefab copy");
+    Transform* t = p->string.empty() ? &root.transform() : root.transform().find(p->string);
+    if (!t) fail(Where{file_, p->line, rootPath, {}}, "the prefab copy has no object at \"" + p->string + "\"");
+    const std::string path = rootPath + (p->string.empty() ? "" : "/" + p->string);
+    for (const auto& [key, value] : ov.members) {
+        if (key == "path") continue;
+        if (key == "prefab" || key == "overrides" ||
+            std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end())
+            fail(Where{file_, value.line, path, {}}, "unknown key \"" + key + "\" in an override");
+    }
+    Object& target = t->object();
+    if (const JsonNode* n = ov.find("name")) {
+        if (n->type != JsonNode::Type::String) fail(Where{file_, n->line, path, {}}, "\"name\" must be a string");
+        target.setName(n->string);
+    }
+    // Components in an override change existing ones; the other keys apply as usual.
+    JsonNode rest = ov;
+    std::erase_if(rest.members, [](const auto& m) { return m.first == "components" || m.first == "path" || m.first == "name"; });
+    applyObjectKeys(rest, target, path, false);
+    if (const JsonNode* comps = ov.find("components")) {
+        if (comps->type != JsonNode::Type::Array) fail(Where{file_, comps->line, path, {}}, "\"components\" must be an array");
+        for (const JsonNode& c : comps->items) applyComponent(c, target, path, true);
+    }
+}
+
+void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::string& path, bool inOverride) {
+    const Where here{file_, node.line, path, {}};
+    if (node.type != JsonNode::Type::Object) fail(here, "a component entry must be a JSON object");
+    const JsonNode* cls = node.find("class");
+    if (!cls || cls->type != JsonNode::Type::String) fail(here, "a component needs a \"class\"");
+    const ClassInfo* info = ClassRegistry::instance().find(cls->string);
+    if (!info) fail(Where{file_, cls->line, path, {}}, "unknown class " + cls->string);
+
+    Component* component = nullptr;
+    const JsonNode* add = node.find("add");
+    if (inOverride && !(add && add->type == JsonNode::Type::Bool && add->boolean)) {
+        std::size_t index = 0;
+        if (const JsonNode* i = node.find("index")) {
+            if (i->type != JsonNode::Type::Int || i->integer < 0)
+                fail(Where{file_, i->line, path, {}}, "\"index\" must be a whole number >= 0");
+            index = static_cast<std::size_t>(i->integer);
+        }
+        std::size_t seen = 0;
+        for (auto& c : o.components())
+            if (&c->classInfo() == info && seen++ == index) {
+                component = c.get();
+                break;
+            }
+        if (!component) fail(here, fmt::format("the prefab copy has no {} number {} here to override", info->name, index));
+    } else {
+        component = &o.attach(info->create());
+    }
+
+    for (const auto& [key, value] : node.members) {
+        if (key == "class" || (inOverride && (key == "index" || key == "add"))) continue;
+        const std::string label = info->name + "." + key;
+        const Where w{file_, value.line, path, label};
+        const FieldInfo* field = info->field(key);
+        if (!field) {
+            if (key == "enabled" && info->isBehaviour) {
+                if (value.type != JsonNode::Type::Bool) fail(w, "expects bool, got " + value.brief());
+                static_cast<Behaviour*>(component)->setEnabled(value.boolean);
+                continue;
+            }
+            fail(w, "unknown field");
+        }
+        if (holdsRefs(field->type)) {
+            deferred_.push_back({Handle<Component>(component), field, &value, path, label});
+            continue;
+        }
+        const Value converted = convert(field->type, value, w);
+        if (auto err = field->set(component, converted); !err.empty()) fail(w, err);
+    }
+}
+
+Value FileBuilder::convert(const FieldType& type, const JsonNode& v, const Where& w) {
+    using K = FieldType::Kind;
+    auto wrong = [&]() -> Value { fail(w, "expects " + type.describe() + ", got " + v.brief()); };
+    auto number = [&](const JsonNode& n) -> float {
+        if (!n.isNumber()) wrong();
+        return static_cast<float>(n.number);
+    };
+    switch (type.kind) {
+        case K::Bool:
+            if (v.type != JsonNode::Type::Bool) wrong();
+            return Value(v.boolean);
+        case K::Int:
+            if (v.type != JsonNode::Type::Int || v.integer < std::numeric_limits<std::int32_t>::min() ||
+                v.integer > std::numeric_limits<std::int32_t>::max())
+                wrong();
+            return Value(static_cast<std::int32_t>(v.integer));
+        case K::Float:
+            return Value(number(v));
+        case K::String:
+            if (v.type != JsonNode::Type::String) wrong();
+            return Value(v.string);
+        case K::Vec2:
+            if (v.type != JsonNode::Type::Array || v.items.size() != 2) wrong();
+            return Value(Vec2(number(v.items[0]), number(v.items[1])));
+        case K::Vec3:
+            if (v.type != JsonNode::Type::Array || v.items.size() != 3) wrong();
+            return Value(Vec3(number(v.items[0]), number(v.items[1]), number(v.items[2])));
+        case K::Color: {
+            if (v.type == JsonNode::Type::String) {
+                const std::string& s = v.string;
+                if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+                    s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+                    wrong();
+                auto channel = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+                return Value(Vec4(channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f));
+            }
+            if (v.type != JsonNode::Type::Array || (v.items.size() != 3 && v.items.size() != 4)) wrong();
+            return Value(Vec4(number(v.items[0]), number(v.items[1]), number(v.items[2]),
+                              v.items.size() == 4 ? number(v.items[3]) : 1.0f));
+        }
+        case K::Enum:
+            if (v.type != JsonNode::Type::String) wrong();
+            for (auto& [name, value] : type.enumValues)
+                if (name == v.string) return Value(static_cast<std::int32_t>(value));
+            return wrong();
+        case K::Ref:
+            return convertRef(type, v, w);
+        case K::List: {
+            if (v.type != JsonNode::Type::Array) wrong();
+            ValueList out;
+            for (std::size_t i = 0; i < v.items.size(); ++i) {
+                Where item = w;
+                item.line = v.items[i].line ? v.items[i].line : w.line;
+                item.field = w.field + "[" + std::to_string(i) + "]";
+                out.push_back(convert(*type.element, v.items[i], item));
+            }
+            return Value(std::move(out));
+        }
+        case K::Calls: {
+            if (v.type != JsonNode::Type::Array) wrong();
+            ValueList calls;
+            for (std::size_t i = 0; i < v.items.size(); ++i) {
+                const JsonNode& c = v.items[i];
+                Where cw = w;
+                cw.line = c.line;
+                cw.field = w.field + "[" + std::to_string(i) + "]";
+                if (c.type != JsonNode::Type::Object) fail(cw, "a call must be {\"target\": PATH, \"call\": NAME, \"args\": [...]}");
+                for (const auto& [key, value] : c.members)
+                    if (key != "target" && key != "call" && key != "args") fail(cw, "unknown key \"" + key + "\" in a call");
+                const JsonNode* target = c.find("target");
+                const JsonNode* call = c.find("call");
+                const JsonNode* args = c.find("args");
+                if (!target || target->type != JsonNode::Type::String) fail(cw, "a call needs a \"target\" path");
+                if (!call || call->type != JsonNode::Type::String) fail(cw, "a call needs the \"call\" of an operation");
+                if (args && args->type != JsonNode::Type::Array) fail(cw, "\"args\" must be an array");
+                Trackable* t = resolvePath(target->string, cw);
+                // The parameter types come from the target's description.
+                std::vector<FieldType> params;
+                bool found = false;
+                if (dynamic_cast<Object*>(t)) {
+                    for (auto& [name, p] : SceneEvent::objectOperations())
+                        if (name == call->string) {
+                            params = p;
+                            found = true;
+                        }
+                    if (!found) fail(cw, "bad binding: objects have no operation " + call->string);
+                } else {
+                    auto* comp = static_cast<Component*>(t);
+                    const OperationInfo* op = comp->classInfo().operation(call->string);
+                    if (!op) fail(cw, fmt::format("bad binding: {} has no bindable operation {}", comp->className(), call->string));
+                    params = op->params;
+                }
+                const std::size_t given = args ? args->items.size() : 0;
+                if (given != params.size())
+                    fail(cw, fmt::format("bad binding: {} takes {} argument(s), got {}", call->string, params.size(), given));
+                ValueList converted;
+                for (std::size_t a = 0; a < given; ++a) {
+                    Where aw = cw;
+                    aw.field = cw.field + " argument " + std::to_string(a + 1);
+                    converted.push_back(convert(params[a], args->items[a], aw));
+                }
+                calls.push_back(Value(ValueList{Value(Ref{t->trackId()}), Value(call->string), Value(std::move(converted))}));
+            }
+            return Value(std::move(calls));
+        }
+    }
+    return wrong();
+}
+
+Trackable* FileBuilder::resolvePath(const std::string& text, const Where& w) {
+    if (text.empty() || text[0] != '/') fail(w, "a reference must be a path starting with /, got \"" + text + "\"");
+    std::string objectPart = text;
+    std::string classPart;
+    if (auto colon = text.find(':'); colon != std::string::npos) {
+        objectPart = text.substr(0, colon);
+        classPart = text.substr(colon + 1);
+    }
+    // Walk the file's own tree by names; a name shared by siblings makes the path ambiguous.
+    std::vector<Object*> level = roots_;
+    Object* at = nullptr;
+    std::string walked;
+    std::size_t pos = 1;
+    while (pos <= objectPart.size()) {
+        const auto slash = objectPart.find('/', pos);
+        const std::string name = objectPart.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        pos = slash == std::string::npos ? objectPart.size() + 1 : slash + 1;
+        Object* match = nullptr;
+        for (Object* o : level)
+            if (o->name() == name) {
+                if (match) fail(w, fmt::format("reference {} is ambiguous: two objects named {} under {}", text, name, walked.empty() ? "/" : walked));
+                match = o;
+            }
+        if (!match) fail(w, fmt::format("dangling reference {}: nothing named {} under {}", text, name, walked.empty() ? "/" : walked));
+        walked += "/" + name;
+        at = match;
+        level.clear();
+        for (std::size_t i = 0; i < at->transform().childCount(); ++i) level.push_back(&at->transform().child(i).object());
+    }
+    if (!at) fail(w, "dangling reference " + text);
+    if (classPart.empty()) return at;
+    std::size_t index = 0;
+    if (auto hash = classPart.find('#'); hash != std::string::npos) {
+        index = static_cast<std::size_t>(std::stoul(classPart.substr(hash + 1)));
+        classPart = classPart.substr(0, hash);
+    }
+    std::size_t seen = 0;
+    for (auto& c : at->components())
+        if (c->className() == classPart && seen++ == index) return c.get();
+    fail(w, fmt::format("dangling reference {}: {} has no {}", text, walked, classPart));
+}
+
+Value FileBuilder::convertRef(const FieldType& type, const JsonNode& v, const Where& w) {
+    if (v.type == JsonNode::Type::Null) return Value(Ref{});
+    if (v.type != JsonNode::Type::String) fail(w, "expects " + type.describe() + " (a path or null), got " + v.brief());
+    Trackable* t = resolvePath(v.string, w);
+    if (type.accepts && !type.accepts(t)) {
+        // A path to an object stands for its first component of the field's class.
+        auto* o = dynamic_cast<Object*>(t);
+        if (!o) fail(w, fmt::format("{} is a {}, not a {}", v.string, static_cast<Component*>(t)->className(), type.refClass));
+        Trackable* found = nullptr;
+        for (auto& c : o->components())
+            if (type.accepts(c.get())) {
+                found = c.get();
+                break;
+            }
+        if (!found) fail(w, fmt::format("{} has no {}", v.string, type.refClass));
+        t = found;
+    }
+    return Value(Ref{t->trackId()});
+}
+
+void FileBuilder::resolveDeferred() {
+    for (const Deferred& d : deferred_) {
+        const Where w{file_, d.value->line, d.objectPath, d.fieldLabel};
+        const Value v = convert(d.field->type, *d.value, w);
+        if (auto err = d.field->set(d.component.get(), v); !err.empty()) fail(w, err);
+    }
+}
+
+/// The top of a scene or prefab file: its kind key, its name, and its object list.
+const JsonNode& topLevel(const JsonNode& doc, const std::string& file, const char* kind, const char* listKey) {
+    const Where top{file, doc.line, {}, {}};
+    if (doc.type != JsonNode::Type::Object) fail(top, std::string("a ") + kind + " file must hold a JSON object");
+    for (const auto& [key, value] : doc.members)
+        if (key != kind && key != listKey) fail(Where{file, value.line, {}, {}}, "unknown key \"" + key + "\"");
+    const JsonNode* list = doc.find(listKey);
+    if (!list) fail(top, std::string("a ") + kind + " file needs \"" + listKey + "\"");
+    return *list;
+}
+
+}  // namespace
+
+std::map<int, std::string> Content::sceneTable() const {
+    const std::string file = (root_ / kSceneTable).string();
+    const JsonNode doc = readJsonFile(file);
+    const JsonNode* scenes = doc.type == JsonNode::Type::Object ? doc.find("scenes") : nullptr;
+    if (!scenes || scenes->type != JsonNode::Type::Array)
+        fail(Where{file, doc.line, {}, {}}, "the scene table needs \"scenes\": [ { \"index\": N, \"file\": PATH } ]");
+    std::map<int, std::string> table;
+    for (const JsonNode& e : scenes->items) {
+        const Where w{file, e.line, {}, {}};
+        const JsonNode* index = e.find("index");
+        const JsonNode* path = e.find("file");
+        if (!index || index->type != JsonNode::Type::Int || index->integer < 0) fail(w, "each scene needs a build \"index\" >= 0");
+        if (!path || path->type != JsonNode::Type::String) fail(w, "each scene needs a \"file\"");
+        if (!table.emplace(static_cast<int>(index->integer), path->string).second)
+            fail(w, fmt::format("build index {} is listed twice", index->integer));
+    }
+    return table;
+}
+
+void Content::addScenesTo(Scenes& scenes) {
+    for (auto& [index, file] : sceneTable()) {
+        const JsonNode doc = readJsonFile((root_ / file).string());
+        const JsonNode* name = doc.type == JsonNode::Type::Object ? doc.find("scene") : nullptr;
+        scenes.add(index, std::make_unique<FileScene>(shared_from_this(), name && name->type == JsonNode::Type::String ? name->string : file, file));
+    }
+}
+
+void Content::buildScene(const std::string& file, World& world) {
+    const std::string path = (root_ / file).string();
+    const JsonNode doc = readJsonFile(path);
+    const JsonNode& objects = topLevel(doc, path, "scene", "objects");
+    if (objects.type != JsonNode::Type::Array) fail(Where{path, objects.line, {}, {}}, "\"objects\" must be an array");
+    std::vector<Object*> roots;
+    try {
+        FileBuilder builder(*this, world, path, roots);
+        for (const JsonNode& o : objects.items) builder.buildObject(o, nullptr, "");
+        builder.resolveDeferred();
+    } catch (...) {
+        for (Object* r : roots) world.discardStaged(r);
+        throw;
+    }
+}
+
+Object& Content::prefab(const std::string& file, World& world) {
+    auto it = prefabs_.find(file);
+    if (it != prefabs_.end() && it->second.world == &world && it->second.object) return *it->second.object;
+    const std::string path = (root_ / file).string();
+    const JsonNode doc = readJsonFile(path);
+    const JsonNode& object = topLevel(doc, path, "prefab", "object");
+    // Built staged, on its own, then moved to the template store.
+    std::vector<Object*> roots;
+    Object* root = nullptr;
+    {
+        // Keep whatever else is staged (the scene that asked for this prefab) out of the way.
+        FileBuilder builder(*this, world, path, roots);
+        try {
+            root = &builder.buildObject(object, nullptr, "");
+            builder.resolveDeferred();
+        } catch (...) {
+            for (Object* r : roots) world.discardStaged(r);
+            throw;
+        }
+    }
+    world.toTemplate(*root);
+    prefabs_[file] = Cached{&world, Handle<Object>(root)};
+    return *root;
+}
+
+std::string Content::validateAll() const {
+    try {
+        Runtime::Options quiet;
+        quiet.logToStderr = false;
+        Runtime scratch(quiet);
+        auto copy = std::make_shared<Content>(root_);
+        for (auto& [index, file] : copy->sceneTable()) {
+            copy->buildScene(file, scratch.world());
+            scratch.world().discardStaged();  // built and checked: nothing of it needs to run
+        }
+        const std::filesystem::path prefabs = root_ / "prefabs";
+        if (std::filesystem::exists(prefabs)) {
+            std::vector<std::filesystem::path> files;
+            for (auto& e : std::filesystem::recursive_directory_iterator(prefabs))
+                if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+            std::sort(files.begin(), files.end());
+            for (auto& f : files) copy->prefab(std::filesystem::relative(f, root_).string(), scratch.world());
+        }
+    } catch (const ContentError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+void FileScene::build(SceneBuilder& builder) { content_->buildScene(file_, builder.world()); }
+
+}  // namespace haulage

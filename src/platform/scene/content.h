@@ -1,0 +1,88 @@
+#pragma once
+// The game's content on disk: the build-index table, scene files and prefab files under one
+// assets directory. Scene and prefab files are JSON (comments allowed):
+//
+//   scene file    { "scene": "Name", "objects": [ OBJECT... ] }
+//   prefab file   { "prefab": "Name", "object": OBJECT }
+//   OBJECT        { "name": "Door", "active": true, "tag": "Untagged", "layer": 0,
+//                   "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//                   "components": [ COMPONENT... ], "children": [ OBJECT... ] }
+//               | { "prefab": "prefabs/truck.json", ...any of the keys above, applied to the
+//                   copy's root..., "overrides": [ { "path": "Cab/Lamp", ...object keys... } ] }
+//   COMPONENT     { "class": "Light", "enabled": true, FIELD: VALUE... }
+//                 in an override, a COMPONENT changes the first component of that class on the
+//                 target object ("index": N picks the N-th), or adds one when "add": true.
+//   VALUE         by the field's type: true, 3, 1.5, "text", [x, y(, z)], colours [r, g, b(, a)]
+//                 or "#rrggbb(aa)", enumerations by name, lists as arrays, references as paths
+//                 ("/Root/Child" for an object, "/Root/Child:Class" for a component; a path to
+//                 an object stands for its first component of the field's class) or null,
+//                 and scene events as [ { "target": PATH, "call": "Operation", "args": [...] } ].
+//
+// Paths in a file start at that file's own roots ("/Root/Child"); they are resolved after the
+// whole file is built, so they may point forwards. Bad content is refused with
+// "file:line: object path: field: what is wrong".
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/scene/json_doc.h"
+#include "platform/scene/scenes.h"
+
+namespace haulage {
+
+class Object;
+class World;
+
+class Content : public std::enable_shared_from_this<Content> {
+public:
+    static constexpr const char* kSceneTable = "scenes.json";
+
+    explicit Content(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const { return root_; }
+
+    /// Reads the build-index table and adds a scene source for each entry. Throws ContentError.
+    void addScenesTo(Scenes& scenes);
+
+    /// Builds a scene file's objects as staged roots of `world` (activated by the caller).
+    /// Throws ContentError; then nothing of the file is left staged.
+    void buildScene(const std::string& file, World& world);
+
+    /// The template object of a prefab file, built once per world. Throws ContentError.
+    Object& prefab(const std::string& file, World& world);
+
+    /// Checks the scene table, every scene it names, and every prefab file under prefabs/, in
+    /// a world of its own. Returns the first problem, or an empty string.
+    std::string validateAll() const;
+
+    /// The scene table's entries: build index to scene file.
+    std::map<int, std::string> sceneTable() const;
+
+private:
+    std::filesystem::path root_;
+    struct Cached {
+        World* world;
+        Handle<Object> object;
+    };
+    std::map<std::string, Cached> prefabs_;
+};
+
+/// A build index whose objects come from a scene file.
+class FileScene final : public SceneSource {
+public:
+    FileScene(std::shared_ptr<Content> content, std::string name, std::string file)
+        : content_(std::move(content)), name_(std::move(name)), file_(std::move(file)) {}
+    const std::string& name() const override { return name_; }
+    void build(SceneBuilder& builder) override;
+
+private:
+    std::shared_ptr<Content> content_;
+    std::string name_;
+    std::string file_;
+};
+
+}  // namespace haulage

@@ -1,0 +1,208 @@
+// Scene and prefab files: what they build, and every way bad content is refused.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/scene_event.h"
+#include "platform/scene/content.h"
+#include "recorder.h"
+
+namespace haulage::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Crane : public Behaviour {
+    HAULAGE_CLASS(Crane)
+public:
+    std::int32_t count = 1;
+    float reach = 2.5f;
+    std::string label;
+    Handle<Object> hook;
+    Handle<Crane> partner;
+    std::vector<Handle<Object>> stops;
+    SceneEvent onLift;
+    std::int32_t lifted = 0;
+    void Lift(std::int32_t n) { lifted += n; }
+    static void describe(Describe<Crane>& d) {
+        d.HL_FIELD(count).HL_FIELD(reach).HL_FIELD(label).HL_FIELD(hook).HL_FIELD(partner).HL_FIELD(stops).HL_FIELD(onLift)
+            .HL_OP(Lift);
+    }
+};
+HAULAGE_REGISTER(Crane);
+
+struct ContentFixture : ::testing::Test {
+    fs::path root = fs::path(::testing::TempDir()) / ("haulage-content-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Runtime rt{quietRuntime()};
+    std::shared_ptr<Content> content;
+
+    ContentFixture() {
+        fs::remove_all(root);
+        fs::create_directories(root / "scenes");
+        fs::create_directories(root / "prefabs");
+        content = std::make_shared<Content>(root);
+    }
+    ~ContentFixture() override { fs::remove_all(root); }
+
+    void write(const std::string& file, const std::string& text) {
+        std::ofstream(root / file) << text;
+    }
+    /// Builds a scene file and activates it; returns the error text, empty on success.
+    std::string build(const std::string& text) {
+        write("scenes/s.json", text);
+        try {
+            content->buildScene("scenes/s.json", rt.world());
+            rt.world().activateStaged();
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return {};
+    }
+    std::string file() const { return (root / "scenes/s.json").string(); }
+};
+
+using SceneFiles = ContentFixture;
+
+TEST_F(SceneFiles, BuildObjectsFieldsForwardReferencesAndBindings) {
+    const std::string error = build(R"({
+  // comments are allowed
+  "scene": "Yard",
+  "objects": [
+    { "name": "Crane", "tag": "Player", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0],
+      "components": [ { "class": "Crane", "count": 4, "reach": 7, "label": "big",
+                        "hook": "/Crane/Hook", "partner": "/Other", "stops": ["/Other", "/Crane/Hook"],
+                        "onLift": [ { "target": "/Other:Crane", "call": "Lift", "args": [5] },
+                                    { "target": "/Crane/Hook", "call": "SetActive", "args": [false] } ] } ],
+      "children": [ { "name": "Hook", "active": true } ] },
+    { "name": "Other", "components": [ { "class": "Crane", "enabled": false } ] }
+  ]
+})");
+    ASSERT_EQ(error, "");
+    Object* crane = rt.world().findByName("Crane");
+    ASSERT_NE(crane, nullptr);
+    EXPECT_EQ(crane->tag(), "Player");
+    EXPECT_EQ(crane->layer(), 3);
+    auto* c = crane->getComponent<Crane>();
+    EXPECT_EQ(c->count, 4);
+    EXPECT_FLOAT_EQ(c->reach, 7);
+    EXPECT_EQ(c->label, "big");
+    EXPECT_EQ(c->hook.get(), rt.world().findByName("Hook"));
+    Object* other = rt.world().findByName("Other");
+    EXPECT_EQ(c->partner.get(), other->getComponent<Crane>());  // a path to an object stands for its Crane
+    ASSERT_EQ(c->stops.size(), 2u);
+    EXPECT_FALSE(other->getComponent<Crane>()->enabled());
+
+    c->onLift.invoke(rt.log());
+    EXPECT_EQ(other->getComponent<Crane>()->lifted, 5);
+    EXPECT_FALSE(rt.world().findByName("Hook"));
+}
+
+TEST_F(SceneFiles, PrefabCopiesTakeOverridesAndKeepTheirInnerReferences) {
+    write("prefabs/truck.json", R"({
+  "prefab": "Truck",
+  "object": { "name": "Truck", "components": [ { "class": "Crane", "hook": "/Truck/Cab", "count": 2 } ],
+              "children": [ { "name": "Cab", "children": [ { "name": "Lamp" } ] } ] }
+})");
+    const std::string error = build(R"({ "scene": "Yard", "objects": [
+  { "prefab": "prefabs/truck.json", "name": "Red", "position": [5, 0, 0],
+    "overrides": [ { "path": "", "components": [ { "class": "Crane", "count": 9 } ] },
+                   { "path": "Cab/Lamp", "active": false } ] },
+  { "prefab": "prefabs/truck.json", "name": "Blue" }
+]})");
+    ASSERT_EQ(error, "");
+    Object* red = rt.world().findByName("Red");
+    Object* blue = rt.world().findByName("Blue");
+    ASSERT_TRUE(red && blue);
+    EXPECT_EQ(red->getComponent<Crane>()->count, 9);
+    EXPECT_EQ(blue->getComponent<Crane>()->count, 2);
+    EXPECT_EQ(red->getComponent<Crane>()->hook.get(), &red->transform().find("Cab")->object());
+    EXPECT_FALSE(red->transform().find("Cab/Lamp")->object().activeSelf());
+    EXPECT_TRUE(blue->transform().find("Cab/Lamp")->object().activeSelf());
+    EXPECT_FLOAT_EQ(red->transform().position().x, 5);
+}
+
+struct Refusal {
+    const char* name;
+    const char* objects;   // the scene's "objects" array
+    int line;              // the line the message must name (the array starts on line 2)
+    const char* message;   // what follows "file:line: "
+};
+
+const Refusal kRefusals[] = {
+    {"UnknownClass", R"([
+  { "name": "A", "components": [ { "class": "Nope" } ] } ])", 3, "/A: unknown class Nope"},
+    {"UnknownField", R"([
+  { "name": "A", "components": [ { "class": "Crane",
+      "weight": 3 } ] } ])", 4, "/A: Crane.weight: unknown field"},
+    {"WrongType", R"([
+  { "name": "A",
+    "children": [ { "name": "B", "components": [ { "class": "Crane", "count": "many" } ] } ] } ])", 4,
+     "/A/B: Crane.count: expects int, got \"many\""},
+    {"DanglingReference", R"([
+  { "name": "A", "components": [ { "class": "Crane", "hook": "/A/Nowhere" } ] } ])", 3,
+     "/A: Crane.hook: dangling reference /A/Nowhere: nothing named Nowhere under /A"},
+    {"ReferenceOfTheWrongClass", R"([
+  { "name": "A", "components": [ { "class": "Crane", "partner": "/B" } ] },
+  { "name": "B" } ])", 3, "/A: Crane.partner: /B has no Crane"},
+    {"AmbiguousPath", R"([
+  { "name": "A", "components": [ { "class": "Crane", "hook": "/B" } ] },
+  { "name": "B" }, { "name": "B" } ])", 3,
+     "/A: Crane.hook: reference /B is ambiguous: two objects named B under /"},
+    {"UnknownOperation", R"([
+  { "name": "A", "components": [ { "class": "Crane",
+      "onLift": [ { "target": "/A:Crane", "call": "Drop" } ] } ] } ])", 4,
+     "/A: Crane.onLift[0]: bad binding: Crane has no bindable operation Drop"},
+    {"WrongArgumentCount", R"([
+  { "name": "A", "components": [ { "class": "Crane",
+      "onLift": [ { "target": "/A:Crane", "call": "Lift", "args": [] } ] } ] } ])", 4,
+     "/A: Crane.onLift[0]: bad binding: Lift takes 1 argument(s), got 0"},
+    {"WrongArgumentType", R"([
+  { "name": "A", "components": [ { "class": "Crane",
+      "onLift": [ { "target": "/A", "call": "SetActive", "args": ["yes"] } ] } ] } ])", 4,
+     "/A: Crane.onLift[0] argument 1: expects bool, got \"yes\""},
+    {"UnknownObjectKey", R"([
+  { "name": "A",
+    "colour": "red" } ])", 4, "/A: unknown key \"colour\""},
+    {"MissingName", R"([
+  { "active": true } ])", 3, "an object needs a \"name\""},
+    {"LayerOutOfRange", R"([
+  { "name": "A", "layer": 40 } ])", 3, "/A: \"layer\" must be a whole number from 0 to 31, got 40"},
+    {"MissingPrefab", R"([
+  { "prefab": "prefabs/none.json", "name": "A" } ])", 3, "prefab prefabs/none.json is refused: "},
+    {"DuplicateKey", R"([
+  { "name": "A",
+    "name": "B" } ])", 4, "key \"name\" appears twice in one object"},
+    {"SyntaxError", R"([
+  { "name": "A", }
+])", 3, "not valid JSON"},
+};
+
+class SceneFileRefusals : public ContentFixture, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(SceneFileRefusals, NameFileLinePathAndField) {
+    const Refusal& r = GetParam();
+    const std::string error = build(std::string("{ \"scene\": \"S\",\n  \"objects\": ") + r.objects + "\n}");
+    const std::string where = file() + ":" + std::to_string(r.line) + ": ";
+    EXPECT_EQ(error.substr(0, where.size()), where) << error;
+    EXPECT_NE(error.find(r.message), std::string::npos) << error;
+    // Nothing of a refused file is left behind.
+    EXPECT_TRUE(rt.world().roots(Realm::Staging).empty());
+    EXPECT_TRUE(rt.world().roots(Realm::Scene).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneFileRefusals, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, ValidateAllNamesTheFirstProblem) {
+    write("scenes.json", R"({ "scenes": [ { "index": 0, "file": "scenes/s.json" } ] })");
+    write("scenes/s.json", R"({ "scene": "S", "objects": [ { "name": "A" } ] })");
+    EXPECT_EQ(content->validateAll(), "");
+    write("prefabs/bad.json", R"({ "prefab": "Bad", "object": { "name": "X", "components": [ { "class": "Nope" } ] } })");
+    EXPECT_NE(content->validateAll().find("bad.json:1: /X: unknown class Nope"), std::string::npos) << content->validateAll();
+}
+
+}  // namespace
+}  // namespace haulage::testing
