@@ -1,0 +1,19 @@
+#include "platform/ui/button.h"
+
+#include "platform/core/object.h"
+#include "platform/core/runtime.h"
+
+namespace haulage {
+
+HAULAGE_REGISTER(Button);
+
+bool Button::click() {
+    if (!attached() || !object().activeInHierarchy() || !interactable) return false;
+    // Destruction is deferred to the end of the frame, so this button outlives the press even
+    // when a listener destroys it; both lists are walked on snapshots.
+    onClick.invoke(runtime().log());
+    clicked_.notify();
+    return true;
+}
+
+}  // namespace haulage

@@ -1,0 +1,7 @@
+#include "platform/ui/text.h"
+
+namespace haulage {
+
+HAULAGE_REGISTER(Text);
+
+}  // namespace haulage
