@@ -1,0 +1,7 @@
+#include "platform/media/light.h"
+
+namespace haulage {
+
+HAULAGE_REGISTER(Light);
+
+}  // namespace haulage

@@ -1,0 +1,7 @@
+#include "platform/media/terrain.h"
+
+namespace haulage {
+
+HAULAGE_REGISTER(Terrain);
+
+}  // namespace haulage
