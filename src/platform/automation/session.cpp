@@ -1,0 +1,66 @@
+#include "platform/automation/session.h"
+
+#include <cassert>
+
+#include "platform/core/class_info.h"
+#include "platform/scene/scenes.h"
+
+namespace haulage {
+
+Session::Session(Options options) : options_(std::move(options)) {
+    startupLog_.setEchoToStderr(options_.logToStderr);
+    store_ = std::make_unique<SettingsStore>(
+        SettingsStore::Options{options_.dataDir / SettingsStore::kFileName, &startupLog_});
+    content_ = std::make_shared<Content>(options_.assetsDir);
+    (void)content_->sceneTable();  // refuse bad content before anything runs
+}
+
+Session::~Session() {
+    if (runtime_) quit();
+}
+
+void Session::createRuntime() {
+    Runtime::Options ro;
+    ro.simulatedClock = true;  // headless and scripted runs alike; a window brings its own clock
+    ro.simulatedFrameTime = options_.frameTime;
+    ro.logToStderr = options_.logToStderr;
+    runtime_ = std::make_unique<Runtime>(ro);
+    if (!options_.scripted) runtime_->log().setKeepLines(false);
+    runtime_->setStore(store_.get());
+    runtime_->scenes().setBackgroundLoadTime(options_.backgroundLoadTime);
+    content_->addScenesTo(runtime_->scenes());
+    for (auto& hook : runtimeHooks_) hook(*runtime_);
+}
+
+void Session::boot() {
+    if (runtime_) quit();
+    createRuntime();
+    runtime_->scenes().load(0);
+    runtime_->frame();
+}
+
+void Session::quit() {
+    if (!runtime_) return;
+    runtime_->quit();
+    runtime_.reset();
+    store_->sync();
+}
+
+void Session::relaunch() {
+    quit();
+    resetProcessState();
+    boot();
+}
+
+Runtime& Session::runtime() {
+    assert(runtime_ && "the application is not running: boot it first");
+    return *runtime_;
+}
+
+void Session::resetProcessState() {
+    for (const ClassInfo* info : ClassRegistry::instance().all())
+        for (const FieldInfo& f : info->fields)
+            if (f.isStatic) f.set(nullptr, f.defaultValue);
+}
+
+}  // namespace haulage

@@ -1,0 +1,64 @@
+#pragma once
+// One run of the game: the stored settings, the runtime and the content, put together the
+// same way for `haulage play` and for scripted runs.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/runtime.h"
+#include "platform/scene/content.h"
+#include "platform/store/settings_store.h"
+
+namespace haulage {
+
+class Session {
+public:
+    struct Options {
+        std::filesystem::path dataDir;    ///< where the store file lives
+        std::filesystem::path assetsDir;  ///< the content: scenes.json, scenes/, prefabs/
+        bool scripted = false;            ///< simulated clocks, log kept for searching
+        double frameTime = 1.0 / 60.0;    ///< the simulated frame time of scripted runs
+        bool logToStderr = true;
+        double backgroundLoadTime = 0.5;  ///< real seconds a background scene load takes
+    };
+
+    /// Opens the store (throws StoreOpenError) and reads the scene table (throws ContentError).
+    explicit Session(Options options);
+    ~Session();
+
+    /// Starts the application: a fresh runtime at build index 0. The load takes effect in the
+    /// first frame, which runs inside this call.
+    void boot();
+    /// Ends the run as a quit does: the store is synced and the runtime shut down.
+    void quit();
+    /// quit(), then a fresh process state (every class's shared fields back to their defaults),
+    /// then boot() with the same stored settings.
+    void relaunch();
+
+    bool running() const { return runtime_ != nullptr; }
+    Runtime& runtime();
+    SettingsStore& store() { return *store_; }
+    Content& content() { return *content_; }
+    const Options& options() const { return options_; }
+
+    /// Sets every static (shared) field of every registered class back to its default.
+    static void resetProcessState();
+
+    /// Called with every new runtime, before its first scene loads (services hook in here).
+    void onRuntimeCreated(std::function<void(Runtime&)> hook) { runtimeHooks_.push_back(std::move(hook)); }
+
+private:
+    void createRuntime();
+
+    Options options_;
+    std::unique_ptr<SettingsStore> store_;
+    std::shared_ptr<Content> content_;
+    std::unique_ptr<Runtime> runtime_;
+    std::vector<std::function<void(Runtime&)>> runtimeHooks_;
+    Log startupLog_;  // store warnings before any runtime exists
+};
+
+}  // namespace haulage
