@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -104,7 +106,13 @@ int play(const Options& options) {
     });
     session->boot();
     haulage::Runtime& rt = session->runtime();
-    for (long frame = 1; !rt.quitRequested() && (options.maxFrames < 0 || frame < options.maxFrames); ++frame) rt.frame();
+    // Frames are simulated steps (the same run every time), paced to the wall clock so the
+    // game runs at the speed a player sees it.
+    const auto start = std::chrono::steady_clock::now();
+    for (long frame = 1; !rt.quitRequested() && (options.maxFrames < 0 || frame < options.maxFrames); ++frame) {
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * rt.simulatedFrameTime()));
+        rt.frame();
+    }
     session->quit();
     return 0;
 }

@@ -230,6 +230,27 @@ TEST(PhysicsTriggers, LayersThatDoNotCollideDoNotReport) {
     EXPECT_EQ(s.step(), "Zone:enter:Car");
 }
 
+TEST(PhysicsTriggers, InstantiatedCopiesKeepTheirSettings) {
+    PhysicsScene s;
+    Object& zone = s.rt.world().createTemplate("Zone");
+    auto& zc = zone.addComponent<BoxCollider>();
+    zc.isTrigger = true;
+    zc.size = Vec3(2);
+    s.listen(zone);
+    Object& car = s.rt.world().createTemplate("Car");
+    car.addComponent<BoxCollider>();
+    car.addComponent<RigidBody>().useGravity = false;
+    s.listen(car);
+
+    s.rt.world().instantiate(zone, Vec3(0), Quat(1, 0, 0, 0)).setName("Zone");
+    Object& copy = s.rt.world().instantiate(car, Vec3(0), Quat(1, 0, 0, 0));
+    copy.setName("Car");
+    for (TriggerLog* l : {copy.getComponent<TriggerLog>()}) l->out = &s.log;
+    EXPECT_EQ(s.step(), kEnter);
+    s.rt.frames(20);
+    EXPECT_EQ(copy.transform().position(), Vec3(0));  // no gravity, as on the template
+}
+
 // ---- queries ---------------------------------------------------------------------------------
 
 TEST(PhysicsQueries, RaycastHonoursMasksTriggersAndChanges) {
@@ -340,6 +361,11 @@ TEST(PhysicsBodies, FallingBodyComesToRestOnGroundUnlessLayersPassThrough) {
             EXPECT_NEAR(crate.transform().position().x, 0.3f, 0.01f);
             EXPECT_LT(glm::length(body.velocity()), 0.05f);
             EXPECT_NEAR(body.position().y, crate.transform().position().y, 1e-5f);
+            // Parting the layers while it rests there: it drops through.
+            s.physics().setLayersCollide(1, 2, false);
+            body.wakeUp();
+            s.rt.frames(50);
+            EXPECT_LT(crate.transform().position().y, -1.0f);
         } else {
             EXPECT_LT(crate.transform().position().y, -10.0f);
         }

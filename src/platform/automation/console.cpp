@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/references.h"
+#include "platform/input/input.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
@@ -320,6 +321,26 @@ void Console::execute(const ScriptLine& l) {
         Object* other = resolveReference(rt, tk[3].text, n).standsForObject();
         if (!trigger || !other) throw ScriptError(n, cmd + " needs two objects");
         deliverTrigger(*trigger, *other, cmd == "enter");
+    } else if (cmd == "joystick") {
+        needArgs(l, 1, 2, "joystick H V");
+        rt.input().setJoystick(Vec2(static_cast<float>(number(tk[1], n)), static_cast<float>(number(tk[2], n))));
+    } else if (cmd == "axis") {
+        needArgs(l, 1, 2, "axis NAME V");
+        rt.input().setAxis(tk[1].text, static_cast<float>(number(tk[2], n)));
+    } else if (cmd == "key") {
+        needArgs(l, 1, 2, "key NAME down|up");
+        if (tk[2].text != "down" && tk[2].text != "up") throw ScriptError(n, "key NAME takes down or up, got " + tk[2].text);
+        rt.input().setKey(tk[1].text, tk[2].text == "down");
+    } else if (cmd == "touch") {
+        needArgs(l, 1, 4, "touch ID X Y began|moved|stationary|ended");
+        static const std::map<std::string, TouchPhase> phases = {{"began", TouchPhase::Began},
+                                                                 {"moved", TouchPhase::Moved},
+                                                                 {"stationary", TouchPhase::Stationary},
+                                                                 {"ended", TouchPhase::Ended}};
+        auto phase = phases.find(tk[4].text);
+        if (phase == phases.end()) throw ScriptError(n, "a touch's phase is began, moved, stationary or ended, got " + tk[4].text);
+        rt.input().setTouch(whole(tk[1], n), Vec2(static_cast<float>(number(tk[2], n)), static_cast<float>(number(tk[3], n))),
+                            phase->second);
     } else if (cmd == "pause" || cmd == "resume") {
         needArgs(l, 1, 0, "pause|resume");
         rt.deliverApplicationPause(cmd == "pause");

@@ -163,7 +163,8 @@ Target resolveReference(Runtime& rt, const std::string& text, int line) {
             if (i >= list->size())
                 throw ScriptError(line, fmt::format("{} has {} entries; there is no [{}]", text.substr(0, pos), list->size(), i));
             t.index = i;
-            t.value = (*list)[i];
+            Value entry = (*list)[i];  // a copy first: `list` lives inside t.value
+            t.value = std::move(entry);
             pos = close + 1;
             t.text = text.substr(0, pos);
             continue;

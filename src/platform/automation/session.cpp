@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/core/class_info.h"
+#include "platform/scene/media_library.h"
 #include "platform/scene/scenes.h"
 
 namespace haulage {
@@ -29,6 +30,7 @@ void Session::createRuntime() {
     runtime_->setStore(store_.get());
     runtime_->scenes().setBackgroundLoadTime(options_.backgroundLoadTime);
     content_->addScenesTo(runtime_->scenes());
+    loadMediaLibrary(options_.assetsDir, runtime_->media());
     for (auto& hook : runtimeHooks_) hook(*runtime_);
 }
 

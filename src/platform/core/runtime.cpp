@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/input/input.h"
 #include "platform/media/media_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/scenes.h"
@@ -15,10 +16,12 @@ Runtime::Runtime() : Runtime(Options{}) {}
 Runtime::Runtime(Options options) : options_(options), scheduler_(log_) {
     log_.setEchoToStderr(options_.logToStderr);
     log_.setStampSource([this] { return std::pair<std::uint64_t, double>{time_.frameCount(), time_.realClock()}; });
+    input_ = std::make_unique<Input>();
     physics_ = std::make_unique<PhysicsWorld>(*this);
     media_ = std::make_unique<MediaSystem>(*this);
     world_ = std::make_unique<World>(*this);
     scenes_ = std::make_unique<Scenes>(*this);
+    addSystem(*input_);  // first: the frame's input is settled before anything reads it
     addSystem(*physics_);
     addSystem(*media_);
 }

@@ -15,6 +15,7 @@ namespace haulage {
 
 class Scenes;
 class PhysicsWorld;
+class Input;
 class MediaSystem;
 class SettingsStore;
 
@@ -41,6 +42,7 @@ public:
     Scenes& scenes() { return *scenes_; }
     PhysicsWorld& physics() { return *physics_; }
     MediaSystem& media() { return *media_; }
+    Input& input() { return *input_; }
 
     /// The stored settings, synced before every scene load and on pause and quit. May be null.
     void setStore(SettingsStore* store) { store_ = store; }
@@ -76,6 +78,7 @@ private:
     Scheduler scheduler_;  // before the world: the world's behaviours stop their sequences as they go
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<MediaSystem> media_;
+    std::unique_ptr<Input> input_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Scenes> scenes_;
     std::vector<FrameSystem*> systems_;

@@ -404,6 +404,10 @@ void PhysicsWorld::Impl::syncBody(RigidBody::State& b) {
     bool readd = !b.inWorld;
 
     if (b.shapeDirty) {
+        // Out of the world before its old compound goes: Bullet's pairs still point at it.
+        if (b.inWorld) world.removeRigidBody(&body);
+        b.inWorld = false;
+        body.setCollisionShape(&b.empty);
         b.compound.reset();
         if (!b.parts.empty()) {
             b.compound = std::make_unique<btCompoundShape>(b.parts.size() > 8, static_cast<int>(b.parts.size()));
@@ -841,7 +845,8 @@ void PhysicsWorld::Impl::reportTriggers() {
 
     std::sort(reports.begin(), reports.end(), [](const TriggerReport& x, const TriggerReport& y) {
         if (x.triggerSerial != y.triggerSerial) return x.triggerSerial < y.triggerSerial;
-        return x.otherOrder < y.otherOrder;
+        if (x.otherOrder != y.otherOrder) return x.otherOrder < y.otherOrder;
+        return x.phase > y.phase;  // a collider that changed bodies: the old one leaves first
     });
     for (const TriggerReport& r : reports) {
         deliver(r.phase, r.trigger, r.other);

@@ -10,6 +10,7 @@
 #include "platform/core/class_info.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_event.h"
+#include "platform/scene/media_library.h"
 
 namespace haulage {
 
@@ -498,6 +499,7 @@ std::string Content::validateAll() const {
         Runtime::Options quiet;
         quiet.logToStderr = false;
         Runtime scratch(quiet);
+        loadMediaLibrary(root_, scratch.media());
         auto copy = std::make_shared<Content>(root_);
         for (auto& [index, file] : copy->sceneTable()) {
             copy->buildScene(file, scratch.world());

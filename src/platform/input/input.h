@@ -1,0 +1,59 @@
+#pragma once
+// Player input as the game reads it: named axes, keys, touches and the on-screen joystick's
+// stick. A desktop window, a gamepad or the automation console feed it between frames; the
+// changes take effect at the start of the next frame, so "went down this frame" is exact.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/frame_system.h"
+#include "platform/core/math.h"
+
+namespace haulage {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int id = 0;
+    Vec2 position{0};
+    Vec2 delta{0};  ///< movement since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input : public FrameSystem {
+public:
+    /// An axis value, -1 to 1 (0 for an axis never set).
+    float axis(std::string_view name) const;
+    bool key(std::string_view name) const;       ///< held down
+    bool keyDown(std::string_view name) const;   ///< went down this frame
+    bool keyUp(std::string_view name) const;     ///< came up this frame
+    /// Touches of this frame, in the order they began.
+    const std::vector<Touch>& touches() const { return touches_; }
+    /// The on-screen joystick's stick, each axis -1 to 1.
+    Vec2 joystick() const { return joystick_; }
+
+    // ---- feeding it (takes effect at the start of the next frame) ------------------------
+    void setAxis(const std::string& name, float value);
+    void setKey(const std::string& name, bool down);
+    void setTouch(int id, Vec2 position, TouchPhase phase);
+    void setJoystick(Vec2 stick);
+
+    void platformEvents() override;
+
+private:
+    struct KeyState {
+        bool down = false;
+        bool wentDown = false;
+        bool wentUp = false;
+    };
+    std::map<std::string, float, std::less<>> axes_, pendingAxes_;
+    std::map<std::string, KeyState, std::less<>> keys_;
+    std::vector<std::pair<std::string, bool>> pendingKeys_;
+    std::vector<Touch> touches_;
+    std::vector<Touch> pendingTouches_;
+    Vec2 joystick_{0}, pendingJoystick_{0};
+};
+
+}  // namespace haulage
