@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "platform/core/scene_event.h"
+#include "platform/media/media_system.h"
 #include "platform/scene/content.h"
+#include "platform/scene/media_library.h"
 #include "recorder.h"
 
 namespace haulage::testing {
@@ -202,6 +204,37 @@ TEST_F(SceneFiles, ValidateAllNamesTheFirstProblem) {
     EXPECT_EQ(content->validateAll(), "");
     write("prefabs/bad.json", R"({ "prefab": "Bad", "object": { "name": "X", "components": [ { "class": "Nope" } ] } })");
     EXPECT_NE(content->validateAll().find("bad.json:1: /X: unknown class Nope"), std::string::npos) << content->validateAll();
+}
+
+TEST_F(SceneFiles, MediaFilesFillTheLibraryAndBadOnesAreRefusedWithTheirLine) {
+    fs::create_directories(root / "media");
+    write("media/a.json", R"({
+  "audio": [ { "name": "horn", "length": 1.25 } ],
+  "clips": [ { "name": "Lift", "length": 2, "wrap": "Loop",
+               "tracks": [ { "path": "Hook", "property": "LocalPosition", "keys": [ [0, [0, 0, 0]], [2, [0, 3, 0]] ] } ],
+               "events": [ { "time": 2, "call": "Lift", "args": [1] } ] } ],
+  "controllers": [ { "name": "Driver", "parameters": [ { "name": "Speed", "type": "Float" } ],
+                     "layers": [ { "name": "Base", "states": [
+                       { "name": "Idle", "loop": true, "length": 1,
+                         "transitions": [ { "to": "Walk", "conditions": [ { "parameter": "Speed", "kind": "FloatGreater", "threshold": 0.1 } ] } ] },
+                       { "name": "Walk", "loop": true, "length": 1 } ] } ] } ]
+})");
+    loadMediaLibrary(root, rt.media());
+    EXPECT_FLOAT_EQ(rt.media().clipLength("horn"), 1.25f);
+    ASSERT_NE(rt.media().findAnimationClip("Lift"), nullptr);
+    EXPECT_EQ(rt.media().findAnimationClip("Lift")->events.size(), 1u);
+    ASSERT_NE(rt.media().findController("Driver"), nullptr);
+
+    write("media/b.json", R"({ "clips": [
+  { "name": "Bad", "length": 1,
+    "wrap": "Sideways" } ] })");
+    try {
+        loadMediaLibrary(root, rt.media());
+        FAIL() << "a bad wrap mode was taken";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("b.json:3: \"wrap\" must be one of Once, Loop, ClampForever"), std::string::npos)
+            << e.what();
+    }
 }
 
 }  // namespace

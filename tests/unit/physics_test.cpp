@@ -245,7 +245,6 @@ TEST(PhysicsTriggers, InstantiatedCopiesKeepTheirSettings) {
     s.rt.world().instantiate(zone, Vec3(0), Quat(1, 0, 0, 0)).setName("Zone");
     Object& copy = s.rt.world().instantiate(car, Vec3(0), Quat(1, 0, 0, 0));
     copy.setName("Car");
-    for (TriggerLog* l : {copy.getComponent<TriggerLog>()}) l->out = &s.log;
     EXPECT_EQ(s.step(), kEnter);
     s.rt.frames(20);
     EXPECT_EQ(copy.transform().position(), Vec3(0));  // no gravity, as on the template
@@ -363,7 +362,6 @@ TEST(PhysicsBodies, FallingBodyComesToRestOnGroundUnlessLayersPassThrough) {
             EXPECT_NEAR(body.position().y, crate.transform().position().y, 1e-5f);
             // Parting the layers while it rests there: it drops through.
             s.physics().setLayersCollide(1, 2, false);
-            body.wakeUp();
             s.rt.frames(50);
             EXPECT_LT(crate.transform().position().y, -1.0f);
         } else {

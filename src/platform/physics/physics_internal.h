@@ -262,6 +262,9 @@ struct PhysicsWorld::Impl {
     void dropConstraint(Joint::State& j);
     void dropOverlapsOf(const Collider::State& c);
     void removeAllFromWorld();
+    /// Wakes the dynamic bodies near an object that is about to go or move: Bullet leaves
+    /// sleeping bodies hanging when what held them up disappears.
+    void wakeAround(const btCollisionObject& o);
     btTransform colliderWorldPose(const Collider::State& c) const;
     /// Whether a query (mask, triggers or not) looks at this collision object at all.
     bool queryAccepts(const Actor* a, LayerMask mask, bool includeTriggers) const;

@@ -189,7 +189,10 @@ void PhysicsWorld::Impl::remove(RigidBody::State& b) {
     b.parts.clear();
     for (Collider::State* c : colliders)
         if (c->body == &b) c->body = nullptr;  // triggers riding on it
-    if (b.inWorld) world.removeRigidBody(b.body.get());
+    if (b.inWorld) {
+        wakeAround(*b.body);
+        world.removeRigidBody(b.body.get());
+    }
     b.inWorld = false;
     b.body->setCollisionShape(&b.empty);
     b.compound.reset();
@@ -241,11 +244,29 @@ void PhysicsWorld::Impl::detachCollider(Collider::State& c) {
         b.shapeDirty = true;
         b.massDirty = true;
     }
-    if (c.inWorld) world.removeCollisionObject(c.object.get());
+    if (c.inWorld) {
+        if (c.role == Role::Static) wakeAround(*c.object);
+        world.removeCollisionObject(c.object.get());
+    }
     c.inWorld = false;
     c.role = Role::None;
     c.body = nullptr;
     c.partIndex = -1;
+}
+
+void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* rb = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
+            return true;
+        }
+    } waker;
+    if (!o.getCollisionShape()) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    broadphase.aabbTest(lo - margin, hi + margin, waker);
 }
 
 void PhysicsWorld::Impl::dropConstraint(Joint::State& j) {
@@ -274,6 +295,7 @@ void PhysicsWorld::Impl::removeAllFromWorld() {
         if (b->inWorld) {
             world.removeRigidBody(b->body.get());
             b->inWorld = false;
+            if (!b->kinematic) b->body->activate(true);  // what it rests on may be gone now
         }
     for (CharacterMover::State* m : movers)
         if (m->inWorld) {
@@ -390,10 +412,12 @@ void PhysicsWorld::Impl::syncCollider(Collider::State& c) {
         world.addCollisionObject(c.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
         c.inWorld = true;
     } else if (!(pose == c.pose)) {
-        // Moved by game code (or riding on a body): teleport.
+        // Moved by game code (or riding on a body): teleport, waking what it leaves and meets.
+        if (role == Role::Static) wakeAround(*c.object);
         c.pose = pose;
         c.object->setWorldTransform(pose);
         world.updateSingleAabb(c.object.get());
+        if (role == Role::Static) wakeAround(*c.object);
     }
 }
 
@@ -405,7 +429,10 @@ void PhysicsWorld::Impl::syncBody(RigidBody::State& b) {
 
     if (b.shapeDirty) {
         // Out of the world before its old compound goes: Bullet's pairs still point at it.
-        if (b.inWorld) world.removeRigidBody(&body);
+        if (b.inWorld) {
+            wakeAround(body);
+            world.removeRigidBody(&body);
+        }
         b.inWorld = false;
         body.setCollisionShape(&b.empty);
         b.compound.reset();
