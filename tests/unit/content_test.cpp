@@ -16,6 +16,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct Rigging {
+    std::int32_t hooks = 1;
+    std::string cable = "steel";
+};
+}  // namespace
+}  // namespace haulage::testing
+
+namespace haulage {
+template <>
+struct RecordDescription<testing::Rigging> {
+    using Self = testing::Rigging;
+    static constexpr std::string_view name = "Rigging";
+    static void describe(RecordFields<Self>& r) { r.HL_FIELD(hooks).HL_FIELD(cable); }
+};
+}  // namespace haulage
+
+namespace haulage::testing {
+namespace {
+
 class Crane : public Behaviour {
     HAULAGE_CLASS(Crane)
 public:
@@ -26,11 +45,12 @@ public:
     Handle<Crane> partner;
     std::vector<Handle<Object>> stops;
     SceneEvent onLift;
+    Rigging rigging;
     std::int32_t lifted = 0;
     void Lift(std::int32_t n) { lifted += n; }
     static void describe(Describe<Crane>& d) {
         d.HL_FIELD(count).HL_FIELD(reach).HL_FIELD(label).HL_FIELD(hook).HL_FIELD(partner).HL_FIELD(stops).HL_FIELD(onLift)
-            .HL_OP(Lift);
+            .HL_FIELD(rigging).HL_OP(Lift);
     }
 };
 HAULAGE_REGISTER(Crane);
@@ -100,6 +120,29 @@ TEST_F(SceneFiles, BuildObjectsFieldsForwardReferencesAndBindings) {
     c->onLift.invoke(rt.log());
     EXPECT_EQ(other->getComponent<Crane>()->lifted, 5);
     EXPECT_FALSE(rt.world().findByName("Hook"));
+}
+
+TEST_F(SceneFiles, RecordsTakeTheMembersGivenAndConfigValuesComeFromConfigJson) {
+    write("config.json", R"({ "yard": { "cable": "nylon", "reach": 12.5 } })");
+    const std::string error = build(R"({ "scene": "Yard", "objects": [
+  { "name": "A", "components": [ { "class": "Crane", "rigging": { "cable": { "config": "yard.cable" } },
+                                   "reach": { "config": "yard.reach" } } ] } ] })");
+    ASSERT_EQ(error, "");
+    auto* c = rt.world().findByName("A")->getComponent<Crane>();
+    EXPECT_EQ(c->rigging.cable, "nylon");
+    EXPECT_EQ(c->rigging.hooks, 1);  // not given: its default
+    EXPECT_FLOAT_EQ(c->reach, 12.5f);
+
+    rt.world().unloadScene();
+    EXPECT_NE(build(R"({ "scene": "Yard", "objects": [
+  { "name": "A", "components": [ { "class": "Crane", "rigging": { "rope": "x" } } ] } ] })")
+                  .find("/A: Crane.rigging.rope: unknown member of Rigging record"),
+              std::string::npos);
+    rt.world().unloadScene();
+    EXPECT_NE(build(R"({ "scene": "Yard", "objects": [
+  { "name": "A", "components": [ { "class": "Crane", "label": { "config": "yard.none" } } ] } ] })")
+                  .find("/A: Crane.label: config.json has no key yard.none"),
+              std::string::npos);
 }
 
 TEST_F(SceneFiles, PrefabCopiesTakeOverridesAndKeepTheirInnerReferences) {

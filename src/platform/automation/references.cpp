@@ -22,6 +22,7 @@ Object* Target::standsForObject() const {
 
 const FieldType* Target::fieldType() const {
     if (!field) return nullptr;
+    if (index && field->type.kind == FieldType::Kind::Record) return &field->type.memberTypes[*index];
     if (index) return field->type.element.get();
     return &field->type;
 }
@@ -184,6 +185,12 @@ Target resolveReference(Runtime& rt, const std::string& text, int line) {
             if (!found) throw ScriptError(line, fmt::format("{} has no {}", o->path(), name));
             t = Target{};
             t.component = found;
+        } else if (t.field && !t.index && t.field->type.kind == FieldType::Kind::Record) {  // '.' into a record
+            const int i = t.field->type.memberIndex(name);
+            if (i < 0) throw ScriptError(line, fmt::format("{} has no member {}", t.field->type.describe(), name));
+            t.index = static_cast<std::size_t>(i);
+            Value member = t.value.as<ValueList>()[t.index.value()];  // a copy first: it lives inside t.value
+            t.value = std::move(member);
         } else {  // '.'
             if (t.field) follow(t, line);
             if (!t.component) throw ScriptError(line, fmt::format("{} is an object: name a component of it with :Class", text.substr(0, pos)));

@@ -21,8 +21,15 @@ std::string FieldType::describe() const {
         case Kind::Ref: return "reference to " + refClass;
         case Kind::List: return "list of " + (element ? element->describe() : std::string("?"));
         case Kind::Calls: return "list of calls";
+        case Kind::Record: return recordName + " record";
     }
     return "?";
+}
+
+int FieldType::memberIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < memberNames.size(); ++i)
+        if (memberNames[i] == name) return static_cast<int>(i);
+    return -1;
 }
 
 const FieldInfo* ClassInfo::field(std::string_view n) const {

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/behaviour.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/value.h"
@@ -35,13 +36,27 @@
 namespace haulage {
 
 struct FieldType {
-    enum class Kind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, Ref, List, Calls };
+    enum class Kind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, Ref, List, Calls, Record };
     Kind kind = Kind::Int;
     std::string refClass;  ///< Ref: "Object" or the referenced component class
     std::vector<std::pair<std::string, int>> enumValues;  ///< Enum: names and values
     std::shared_ptr<const FieldType> element;             ///< List: the entry type
     /// Ref: whether a target is of the referenced class (or derived from it).
     std::function<bool(const Trackable*)> accepts;
+    /// Record: the record's name, and its members' names, types and defaults, in order.
+    std::string recordName;
+    std::vector<std::string> memberNames;
+    std::vector<FieldType> memberTypes;
+    ValueList memberDefaults;
+
+    /// Record: position of the named member, or -1.
+    int memberIndex(std::string_view name) const;
+
+    static FieldType of(Kind k) {
+        FieldType t;
+        t.kind = k;
+        return t;
+    }
 
     /// "int", "float", "ref Text", "list of ref Object", "enum WeaponType".
     std::string describe() const;
@@ -111,7 +126,7 @@ struct FieldTraits;  // no specialisation: that type cannot be a described field
 namespace detail {
 template <class T, FieldType::Kind K>
 struct PlainTraits {
-    static FieldType type() { return FieldType{K, {}, {}, {}, {}}; }
+    static FieldType type() { return FieldType::of(K); }
     static Value get(const T& v) { return Value(v); }
     static std::string set(T& out, const Value& v) {
         if (auto* p = v.get<T>()) { out = *p; return {}; }
@@ -128,7 +143,7 @@ template <> struct FieldTraits<Vec3> : detail::PlainTraits<Vec3, FieldType::Kind
 template <> struct FieldTraits<Vec4> : detail::PlainTraits<Vec4, FieldType::Kind::Color> {};
 template <>
 struct FieldTraits<float> {
-    static FieldType type() { return FieldType{FieldType::Kind::Float, {}, {}, {}, {}}; }
+    static FieldType type() { return FieldType::of(FieldType::Kind::Float); }
     static Value get(float v) { return Value(v); }
     static std::string set(float& out, const Value& v) {
         if (auto* p = v.get<float>()) { out = *p; return {}; }
@@ -140,7 +155,7 @@ struct FieldTraits<float> {
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static FieldType type() {
-        FieldType t{FieldType::Kind::Enum, {}, {}, {}, {}};
+        FieldType t = FieldType::of(FieldType::Kind::Enum);
         for (auto& [value, name] : EnumDescription<E>::entries)
             t.enumValues.emplace_back(std::string(name), static_cast<int>(value));
         return t;
@@ -162,8 +177,10 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class T>
 struct FieldTraits<Handle<T>> {
     static FieldType type() {
-        return FieldType{FieldType::Kind::Ref, std::string(refClassName<T>()), {}, {},
-                         [](const Trackable* t) { return dynamic_cast<const T*>(t) != nullptr; }};
+        FieldType t = FieldType::of(FieldType::Kind::Ref);
+        t.refClass = std::string(refClassName<T>());
+        t.accepts = [](const Trackable* target) { return dynamic_cast<const T*>(target) != nullptr; };
+        return t;
     }
     static Value get(const Handle<T>& h) { return Value(Ref{h ? h.id() : TrackId{}}); }
     static std::string set(Handle<T>& out, const Value& v) {
@@ -184,7 +201,9 @@ struct FieldTraits<Handle<T>> {
 template <class X>
 struct FieldTraits<std::vector<X>> {
     static FieldType type() {
-        return FieldType{FieldType::Kind::List, {}, {}, std::make_shared<const FieldType>(FieldTraits<X>::type()), {}};
+        FieldType t = FieldType::of(FieldType::Kind::List);
+        t.element = std::make_shared<const FieldType>(FieldTraits<X>::type());
+        return t;
     }
     static Value get(const std::vector<X>& list) {
         ValueList out;
@@ -202,6 +221,76 @@ struct FieldTraits<std::vector<X>> {
                 return "entry " + std::to_string(i) + ": " + err;
             result[i] = std::move(item);
         }
+        out = std::move(result);
+        return {};
+    }
+};
+
+/// Describes a plain record (a struct of fields) so a behaviour may hold one as a field:
+///   template <> struct RecordDescription<Tuning> {
+///       using Self = Tuning;
+///       static constexpr std::string_view name = "Tuning";
+///       static void describe(RecordFields<Tuning>& r) { r.HL_FIELD(speed).HL_FIELD(label); }
+///   };
+/// Its value is the list of its members' values in order; a scene file writes it as an object.
+template <class R>
+struct RecordDescription;
+
+template <class R>
+class RecordFields {
+public:
+    struct Member {
+        std::string name;
+        FieldType type;
+        std::function<Value(const R&)> get;
+        std::function<std::string(R&, const Value&)> set;
+    };
+    template <class M>
+    RecordFields& field(const char* name, M R::*member) {
+        using Traits = FieldTraits<M>;
+        members.push_back({name, Traits::type(), [member](const R& r) { return Traits::get(r.*member); },
+                           [member](R& r, const Value& v) { return Traits::set(r.*member, v); }});
+        return *this;
+    }
+    std::vector<Member> members;
+};
+
+template <class R>
+concept DescribedRecord = requires(RecordFields<R>& r) { RecordDescription<R>::describe(r); };
+
+template <class R>
+    requires DescribedRecord<R>
+struct FieldTraits<R, void> {
+    static const std::vector<typename RecordFields<R>::Member>& members() {
+        static const auto list = [] {
+            RecordFields<R> r;
+            RecordDescription<R>::describe(r);
+            return r.members;
+        }();
+        return list;
+    }
+    static FieldType type() {
+        FieldType t = FieldType::of(FieldType::Kind::Record);
+        t.recordName = std::string(RecordDescription<R>::name);
+        const R defaults{};
+        for (auto& m : members()) {
+            t.memberNames.push_back(m.name);
+            t.memberTypes.push_back(m.type);
+            t.memberDefaults.push_back(m.get(defaults));
+        }
+        return t;
+    }
+    static Value get(const R& r) {
+        ValueList out;
+        for (auto& m : members()) out.push_back(m.get(r));
+        return Value(std::move(out));
+    }
+    static std::string set(R& out, const Value& v) {
+        auto* list = v.get<ValueList>();
+        if (!list || list->size() != members().size()) return "expects a " + std::string(RecordDescription<R>::name) + " record";
+        R result = out;
+        for (std::size_t i = 0; i < list->size(); ++i)
+            if (auto err = members()[i].set(result, (*list)[i]); !err.empty()) return members()[i].name + ": " + err;
         out = std::move(result);
         return {};
     }
@@ -285,8 +374,6 @@ private:
     ClassInfo& info_;
     const T& defaults_;
 };
-
-class Behaviour;
 
 /// Builds T's description on first use: a default-constructed T gives every field's default.
 template <class T>

@@ -40,7 +40,7 @@ public:
 /// A scene event in a described field: a list of [target, "Operation", [args...]] entries.
 template <>
 struct FieldTraits<SceneEvent> {
-    static FieldType type() { return FieldType{FieldType::Kind::Calls, {}, {}, {}, {}}; }
+    static FieldType type() { return FieldType::of(FieldType::Kind::Calls); }
     static Value get(const SceneEvent& e);
     static std::string set(SceneEvent& out, const Value& v);
 };

@@ -234,8 +234,17 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
     }
 }
 
-Value FileBuilder::convert(const FieldType& type, const JsonNode& v, const Where& w) {
+Value FileBuilder::convert(const FieldType& type, const JsonNode& in, const Where& w) {
     using K = FieldType::Kind;
+    // { "config": "key" } stands for a value of the game's configuration file.
+    if (in.type == JsonNode::Type::Object && in.members.size() == 1 && in.members[0].first == "config") {
+        const JsonNode& key = in.members[0].second;
+        if (key.type != JsonNode::Type::String) fail(w, "\"config\" must name a key of config.json");
+        const JsonNode* found = content_.config(key.string);
+        if (!found) fail(w, "config.json has no key " + key.string);
+        return convert(type, *found, w);
+    }
+    const JsonNode& v = in;
     auto wrong = [&]() -> Value { fail(w, "expects " + type.describe() + ", got " + v.brief()); };
     auto number = [&](const JsonNode& n) -> float {
         if (!n.isNumber()) wrong();
@@ -291,6 +300,19 @@ Value FileBuilder::convert(const FieldType& type, const JsonNode& v, const Where
                 out.push_back(convert(*type.element, v.items[i], item));
             }
             return Value(std::move(out));
+        }
+        case K::Record: {
+            if (v.type != JsonNode::Type::Object) wrong();
+            ValueList members = type.memberDefaults;
+            for (const auto& [key, value] : v.members) {
+                const int i = type.memberIndex(key);
+                Where mw = w;
+                mw.line = value.line;
+                mw.field = w.field + "." + key;
+                if (i < 0) fail(mw, "unknown member of " + type.describe());
+                members[static_cast<std::size_t>(i)] = convert(type.memberTypes[static_cast<std::size_t>(i)], value, mw);
+            }
+            return Value(std::move(members));
         }
         case K::Calls: {
             if (v.type != JsonNode::Type::Array) wrong();
@@ -519,6 +541,23 @@ std::string Content::validateAll() const {
         return e.what();
     }
     return {};
+}
+
+const JsonNode* Content::config(const std::string& dottedKey) {
+    if (!config_) {
+        const auto path = root_ / kConfig;
+        config_ = std::filesystem::exists(path) ? readJsonFile(path.string()) : JsonNode{};
+    }
+    const JsonNode* at = &*config_;
+    std::size_t pos = 0;
+    while (at && pos <= dottedKey.size()) {
+        const auto dot = dottedKey.find('.', pos);
+        const std::string part = dottedKey.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+        at = at->type == JsonNode::Type::Object ? at->find(part) : nullptr;
+        if (dot == std::string::npos) break;
+        pos = dot + 1;
+    }
+    return at;
 }
 
 void FileScene::build(SceneBuilder& builder) { content_->buildScene(file_, builder.world()); }

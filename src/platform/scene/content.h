@@ -17,6 +17,8 @@
 //                 ("/Root/Child" for an object, "/Root/Child:Class" for a component; a path to
 //                 an object stands for its first component of the field's class) or null,
 //                 and scene events as [ { "target": PATH, "call": "Operation", "args": [...] } ].
+//                 Any value may instead be { "config": "dotted.key" }: the value at that key of
+//                 the game's configuration file, config.json (addresses, ad units, keys).
 //
 // Paths in a file start at that file's own roots ("/Root/Child"); they are resolved after the
 // whole file is built, so they may point forwards. Bad content is refused with
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,7 @@ class World;
 class Content : public std::enable_shared_from_this<Content> {
 public:
     static constexpr const char* kSceneTable = "scenes.json";
+    static constexpr const char* kConfig = "config.json";
 
     explicit Content(std::filesystem::path root) : root_(std::move(root)) {}
 
@@ -62,6 +66,10 @@ public:
     /// The scene table's entries: build index to scene file.
     std::map<int, std::string> sceneTable() const;
 
+    /// The value at a dotted key of config.json, or null when the file or the key is missing.
+    /// Throws ContentError when the file cannot be parsed.
+    const JsonNode* config(const std::string& dottedKey);
+
 private:
     std::filesystem::path root_;
     struct Cached {
@@ -69,6 +77,7 @@ private:
         Handle<Object> object;
     };
     std::map<std::string, Cached> prefabs_;
+    std::optional<JsonNode> config_;
 };
 
 /// A build index whose objects come from a scene file.

@@ -1,0 +1,50 @@
+#include "state/coins.h"
+
+#include "platform/core/runtime.h"
+
+namespace haulage::game {
+
+std::int32_t addCoins(Stored stored, std::int32_t amount) {
+    // No overflow check: the balance wraps like the 32-bit integer it is.
+    const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(stored.get(key::coins)) +
+                                                 static_cast<std::uint32_t>(amount));
+    stored.set(key::coins, total);
+    return total;
+}
+
+bool spendCoins(Stored stored, std::int32_t price) {
+    const std::int32_t balance = stored.get(key::coins);
+    if (balance < price) return false;
+    stored.set(key::coins, balance - price);
+    return true;
+}
+
+bool grantFirstRun(Stored stored) {
+    if (stored.get(key::firstRun) != 0) return false;
+    stored.set(key::coins, 2000);
+    stored.set(key::firstRun, 1);
+    return true;
+}
+
+std::int32_t Coins::balance() const {
+    SettingsStore* store = runtime().store();
+    return store ? Stored(*store).get(key::coins) : 0;
+}
+
+void Coins::onCreated() {
+    if (!instance) {
+        instance = this;
+        Instance = this;
+    }
+    if (coinsMain) coinsMain->text = std::to_string(balance());
+}
+
+void Coins::everyFrame() {
+    for (const Handle<Text>* counter : {&coinsMain, &coinsModeSelection, &coinsCargoMode, &coinsOilTankerMode,
+                                        &coinsHeavyVehicleMode, &coinsGarageMenu})
+        if (*counter) (*counter)->text = std::to_string(balance());
+}
+
+HAULAGE_REGISTER(Coins);
+
+}  // namespace haulage::game
