@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "platform/core/runtime.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/joint.h"
@@ -79,7 +81,7 @@ void BM_PhysicsStepTruckAndTrailer(benchmark::State& state) {
     for (auto _ : state) {
         // Held near 5 m/s by a drive force on the truck, as the vehicle controller would.
         const float speed = road.truckBody->velocity().z;
-        road.truckBody->addForce(Vec3(0, 0, 8000 * 20 * (5 - speed)));
+        road.truckBody->addForce(Vec3(0, 0, std::clamp(8000 * 20 * (5 - speed), -80000.0f, 80000.0f)));
         physics.physicsStep(Time::kFixedStep);
         if (road.truck->transform().position().z > 250) {
             state.PauseTiming();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -392,22 +393,27 @@ TEST(PhysicsBodies, ShapeIsTheCompoundOfChildCollidersAtTheirScale) {
     }
 }
 
-TEST(PhysicsBodies, RestingBodySleepsAndWakesWhenPushed) {
+TEST(PhysicsBodies, RestingBodySleepsAndWakesWhenItsSupportGoes) {
     PhysicsScene s;
-    s.box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    Object& ground = s.box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
     Object& crate = s.box("Crate", Vec3(0, 0.6f, 0), Vec3(1));
     auto& body = crate.addComponent<RigidBody>();
     s.rt.frames(250);
     EXPECT_TRUE(body.isSleeping());
-    body.addForce(Vec3(0, 10, 0), ForceMode::VelocityChange);
+    ground.setActive(false);
+    s.rt.frames(25);
     EXPECT_FALSE(body.isSleeping());
-    s.step();
-    EXPECT_GT(crate.transform().position().y, 0.6f);
+    const float falling = crate.transform().position().y;
+    EXPECT_LT(falling, 0.0f);
+
+    // Put to sleep in mid-air it stays put until woken.
     body.sleep();
     EXPECT_TRUE(body.isSleeping());
-    const Vec3 held = crate.transform().position();
+    s.rt.frames(5);
+    EXPECT_EQ(crate.transform().position().y, falling);
+    body.wakeUp();
     s.step();
-    EXPECT_EQ(crate.transform().position(), held);  // asleep in mid-air: it stays put
+    EXPECT_LT(crate.transform().position().y, falling);
 }
 
 TEST(PhysicsBodies, TurnsAboutItsCentreOfMass) {
@@ -557,6 +563,53 @@ TEST(PhysicsJoints, TrailerFollowsATruckRoundABend) {
     EXPECT_NEAR(glm::length(truck.transform().position() - pos), 0, 1e-3f);
     EXPECT_LT(std::abs(relativeYaw(truck, trailer)), 80.0f);
     EXPECT_NEAR(trailer.transform().up().y, 1.0f, 0.05f);  // upright on its wheels
+}
+
+TEST(PhysicsJoints, DrivenTruckAndTrailerStayTogetherThroughAJackknife) {
+    // Both bodies dynamic, on wheels; the truck is driven on and spun until the trailer hits
+    // its turn limit again and again.
+    PhysicsScene s;
+    s.box("Ground", Vec3(0, -0.5f, 0), Vec3(300, 1, 300));
+    auto wheels = [&](Object& body, std::initializer_list<float> axles, float drop) {
+        for (float z : axles)
+            for (float x : {-1.1f, 1.1f}) {
+                Object& w = s.rt.world().create("Wheel", &body.transform());
+                w.transform().setLocalPosition(Vec3(x, drop, z));
+                w.addComponent<SphereCollider>().radius = 0.5f;
+            }
+    };
+    Object& truck = s.box("Truck", Vec3(0, 1.5f, 0), Vec3(2.5f, 1.2f, 6));
+    auto& truckBody = truck.addComponent<RigidBody>();
+    truckBody.mass = 8000;
+    wheels(truck, {2.2f, -1.0f, -2.2f}, -1.0f);
+    Object& trailer = s.box("Trailer", Vec3(0, 1.8f, -8), Vec3(2.5f, 2, 8));
+    auto& trailerBody = trailer.addComponent<RigidBody>();
+    trailerBody.mass = 10000;
+    wheels(trailer, {-2.5f, -3.5f}, -1.3f);
+    auto& hitch = trailer.addComponent<Joint>();
+    hitch.connectedBody = truckBody;
+    hitch.anchor = Vec3(0, -0.3f, 4.5f);
+    hitch.connectedAnchor = Vec3(0, 0, -3.5f);
+    hitch.angularYMotion = AngularMotion::Limited;
+    hitch.angularYLimit = 60;
+
+    float worstGap = 0, fastest = 0, most = 0;
+    for (int i = 0; i < 800; ++i) {
+        const Vec3 forward = truck.transform().forward();
+        const float speed = glm::dot(truckBody.velocity(), forward);
+        truckBody.addForce(forward * std::clamp(8000 * 20 * (5 - speed), -80000.0f, 80000.0f));
+        if (i > 200 && i < 700) truckBody.addTorque(Vec3(0, 60000, 0));
+        s.step();
+        const Vec3 a = trailer.transform().transformPoint(hitch.anchor);
+        const Vec3 b = truck.transform().transformPoint(hitch.connectedAnchor);
+        worstGap = std::max(worstGap, glm::length(a - b));
+        fastest = std::max({fastest, glm::length(truckBody.velocity()), glm::length(trailerBody.velocity())});
+        most = std::max(most, std::abs(relativeYaw(truck, trailer)));
+    }
+    EXPECT_LT(worstGap, 0.05f);
+    EXPECT_LT(fastest, 15.0f);
+    EXPECT_GT(most, 55.0f);  // it did jackknife, up to the limit
+    EXPECT_LT(most, 62.0f);
 }
 
 // ---- character mover -------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // Colliders: box, sphere and capsule shapes, solid or trigger. Their role in the simulation
-// (part of a body's compound, a static object, a trigger volume) is worked out by the physics
+// (a member of a body's compound, a static object, a trigger volume) is worked out by the physics
 // world at each step from the fields and the hierarchy.
 
 #include "platform/physics/colliders.h"

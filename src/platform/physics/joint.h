@@ -25,7 +25,7 @@ class Joint final : public Component {
 public:
     Handle<RigidBody> connectedBody;  ///< null: joined to a fixed point in the world
     Vec3 anchor{0};                   ///< in this object's local space
-    Vec3 connectedAnchor{0};          ///< in the connected body's local space
+    Vec3 connectedAnchor{0};          ///< in the connected body's local space (world space without one)
     AngularMotion angularYMotion = AngularMotion::Free;
     float angularYLimit = 45.0f;      ///< degrees, when Limited
     float swingLimit = 10.0f;         ///< degrees about X and Z

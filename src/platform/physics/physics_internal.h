@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -69,7 +70,7 @@ struct ShapeKey {
 // ---- component state -------------------------------------------------------------------------
 
 struct Collider::State {
-    enum class Role { None, Static, Trigger, Part };
+    enum class Role { None, Static, Trigger, Member };
 
     explicit State(Collider& c) : owner(&c) { actor.collider = this; }
     State(const State&) = delete;
@@ -79,7 +80,7 @@ struct Collider::State {
     PhysicsWorld::Impl* world = nullptr;  ///< set while registered (its object is active)
     std::uint64_t serial = 0;             ///< creation order in its world, for stable orders
     Role role = Role::None;
-    /// Part: the body whose compound holds the shape. Trigger: the body it rides on, if any.
+    /// Member: the body whose compound holds the shape. Trigger: the body it rides on, if any.
     RigidBody::State* body = nullptr;
     int layer = 0;
     std::optional<ShapeKey::Kind> kind;  ///< which collider class it is (looked up once)
@@ -89,8 +90,8 @@ struct Collider::State {
     std::unique_ptr<btCollisionObject> object;  ///< Static / Trigger
     Actor actor{Actor::Kind::Static};
     bool inWorld = false;                       ///< `object` is in the Bullet world
-    btTransform pose = btTransform::getIdentity();  ///< Part: in the body's frame; else world
-    int partIndex = -1;                         ///< Part: child index in the body's compound
+    btTransform pose = btTransform::getIdentity();  ///< Member: in the body's frame; else world
+    int childIndex = -1;                        ///< Member: its index in the body's compound
 };
 
 struct RigidBody::State {
@@ -106,9 +107,9 @@ struct RigidBody::State {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     Actor actor{Actor::Kind::Body};
-    std::vector<Collider::State*> parts;  ///< solid colliders in the compound, by serial
+    std::vector<Collider::State*> members;  ///< solid colliders in the compound, by serial
     bool inWorld = false;
-    bool shapeDirty = true;  ///< parts or their shapes changed: rebuild the compound
+    bool shapeDirty = true;  ///< members or their shapes changed: rebuild the compound
     bool massDirty = true;   ///< mass or inertia must be worked out again
 
     // Settings as last applied, compared with the described fields each step.
@@ -129,7 +130,7 @@ struct RigidBody::State {
     bool poseKnown = false;
     std::optional<Vec3> movePos;  ///< movePosition / moveRotation targets for the next step
     std::optional<Quat> moveRot;
-    bool moved = false;           ///< a move target was applied this step: write it back
+    bool moved = false;           ///< a move target was applied since the last step: write it back
     std::optional<btTransform> kinematicTarget;  ///< where a kinematic body is after this step
     int depth = 0;                ///< hierarchy depth of the object, for the write-back order
 };
@@ -228,6 +229,8 @@ struct PhysicsWorld::Impl {
     std::vector<CharacterMover::State*> movers;
     std::vector<Joint::State*> joints;
     std::vector<RigidBody::State*> writeOrder;  ///< bodies by depth (scratch)
+    /// The registered body on each object that has one (looked up, never iterated).
+    std::unordered_map<const Object*, RigidBody::State*> bodyByObject;
     std::map<OverlapKey, Overlap> overlaps;     ///< trigger overlaps as of the last step
 
     bool layersCollide(int a, int b) const { return (collide[a & 31] >> (b & 31)) & 1u; }
@@ -265,7 +268,13 @@ struct PhysicsWorld::Impl {
     /// Wakes the dynamic bodies near an object that is about to go or move: Bullet leaves
     /// sleeping bodies hanging when what held them up disappears.
     void wakeAround(const btCollisionObject& o);
-    btTransform colliderWorldPose(const Collider::State& c) const;
+    struct Placement {
+        btTransform world = btTransform::getIdentity();  ///< the collider's centre and rotation
+        Vec3 scale{1};                                    ///< its lossy scale, made positive
+        RigidBody::State* body = nullptr;                 ///< the nearest body on it or above
+        btTransform inBody = btTransform::getIdentity();  ///< in that body's frame
+    };
+    Placement place(const Collider& c) const;
     /// Whether a query (mask, triggers or not) looks at this collision object at all.
     bool queryAccepts(const Actor* a, LayerMask mask, bool includeTriggers) const;
     /// The collider behind a shape hit (a compound's child or a collider's own shape), or null.

@@ -37,27 +37,6 @@ int depthOf(const Object& o) {
     return d;
 }
 
-/// The registered body a collider moves with: the nearest rigid body on its object or above.
-RigidBody::State* bodyFor(const Collider& c, const PhysicsWorld::Impl* world) {
-    RigidBody* rb = c.attachedRigidBody();
-    if (!rb || rb->state().world != world) return nullptr;
-    return &rb->state();
-}
-
-/// A collider's pose in its body's frame (before the centre-of-mass shift): the chain of local
-/// transforms from the collider's object up to the body's object, scaled by the body's scale.
-/// Taken from the local transforms, so it does not drift as the body moves.
-btTransform partPose(const Collider& c, const Object& bodyObject, const Vec3& bodyScale) {
-    Vec3 p = c.center;
-    Quat q{1, 0, 0, 0};
-    for (const Object* o = &c.object(); o && o != &bodyObject; o = parentObject(*o)) {
-        const Transform& t = o->transform();
-        p = t.localPosition() + t.localRotation() * (t.localScale() * p);
-        q = t.localRotation() * q;
-    }
-    return toBt(bodyScale * p, glm::normalize(q));
-}
-
 }  // namespace
 
 // ---- pair filter -----------------------------------------------------------------------------
@@ -83,6 +62,8 @@ PhysicsWorld::Impl::Impl(Runtime& rt) : runtime(rt) {
     world.setGravity(toBt(gravity));
     world.getSolverInfo().m_numIterations = 20;  // a heavy trailer on its hitch wants more than 10
     world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+    // Sleeping and static objects keep their boxes; whatever moves them refreshes them.
+    world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -172,6 +153,7 @@ void PhysicsWorld::Impl::add(RigidBody::State& b) {
     b.shapeDirty = b.massDirty = true;
     b.poseKnown = false;
     bodies.push_back(&b);
+    bodyByObject.try_emplace(&b.owner->object(), &b);
     structureDirty = true;
 }
 
@@ -180,13 +162,13 @@ void PhysicsWorld::Impl::remove(RigidBody::State& b) {
     // Joints first: a constraint must never outlive a body it holds.
     for (Joint::State* j : joints)
         if (j->a == &b || j->b == &b) dropConstraint(*j);
-    // Its colliders are found a new role (static, or part of a body higher up) at the next sync.
-    for (Collider::State* c : b.parts) {
+    // Its colliders are found a new role (static, or a member of a body higher up) at the next sync.
+    for (Collider::State* c : b.members) {
         c->role = Collider::State::Role::None;
         c->body = nullptr;
-        c->partIndex = -1;
+        c->childIndex = -1;
     }
-    b.parts.clear();
+    b.members.clear();
     for (Collider::State* c : colliders)
         if (c->body == &b) c->body = nullptr;  // triggers riding on it
     if (b.inWorld) {
@@ -198,6 +180,15 @@ void PhysicsWorld::Impl::remove(RigidBody::State& b) {
     b.compound.reset();
     b.shapeDirty = true;
     eraseValue(bodies, &b);
+    const Object* owner = &b.owner->object();
+    if (auto it = bodyByObject.find(owner); it != bodyByObject.end() && it->second == &b) {
+        bodyByObject.erase(it);
+        for (RigidBody::State* other : bodies)  // another body on the same object takes over
+            if (&other->owner->object() == owner) {
+                bodyByObject.emplace(owner, other);
+                break;
+            }
+    }
     b.world = nullptr;
     structureDirty = true;
 }
@@ -236,9 +227,9 @@ void PhysicsWorld::Impl::remove(CharacterMover::State& m) {
 
 void PhysicsWorld::Impl::detachCollider(Collider::State& c) {
     using Role = Collider::State::Role;
-    if (c.role == Role::Part && c.body) {
+    if (c.role == Role::Member && c.body) {
         RigidBody::State& b = *c.body;
-        eraseValue(b.parts, &c);
+        eraseValue(b.members, &c);
         // Out of the compound at once: the shape may be deleted before the next sync.
         if (b.compound && c.shape) b.compound->removeChildShape(c.shape.get());
         b.shapeDirty = true;
@@ -251,7 +242,7 @@ void PhysicsWorld::Impl::detachCollider(Collider::State& c) {
     c.inWorld = false;
     c.role = Role::None;
     c.body = nullptr;
-    c.partIndex = -1;
+    c.childIndex = -1;
 }
 
 void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {
@@ -333,24 +324,50 @@ void PhysicsWorld::Impl::syncBodyFrame(RigidBody::State& b) {
     }
 }
 
-btTransform PhysicsWorld::Impl::colliderWorldPose(const Collider::State& c) const {
-    const Transform& t = c.owner->object().transform();
-    return toBt(t.transformPoint(c.owner->center), t.rotation());
+PhysicsWorld::Impl::Placement PhysicsWorld::Impl::place(const Collider& c) const {
+    // One walk up the hierarchy gives everything: the world pose of the collider's centre,
+    // its scale, the nearest body, and the pose in that body's frame (composed from local
+    // transforms, so it does not drift as the body moves).
+    Placement out;
+    Vec3 p = c.center;
+    Quat q{1, 0, 0, 0};
+    Vec3 s{1, 1, 1};
+    Vec3 bodyP{0};
+    Quat bodyQ{1, 0, 0, 0};
+    for (const Object* o = &c.object(); o;) {
+        if (!out.body && !bodyByObject.empty()) {
+            if (auto it = bodyByObject.find(o); it != bodyByObject.end()) {
+                out.body = it->second;
+                bodyP = p;
+                bodyQ = q;
+            }
+        }
+        const Transform& t = o->transform();
+        p = t.localPosition() + t.localRotation() * (t.localScale() * p);
+        q = t.localRotation() * q;
+        s = t.localScale() * s;
+        Transform* parent = t.parent();
+        o = parent ? &parent->object() : nullptr;
+    }
+    out.world = toBt(p, glm::normalize(q));
+    out.scale = glm::abs(s);
+    if (out.body) out.inBody = toBt(out.body->scale * bodyP, glm::normalize(bodyQ));
+    return out;
 }
 
 void PhysicsWorld::Impl::syncCollider(Collider::State& c) {
     using Role = Collider::State::Role;
     Collider& col = *c.owner;
     Object& o = col.object();
-    const Vec3 scale = glm::abs(o.transform().lossyScale());
+    const Placement at = place(col);
 
-    const ShapeKey key = shapeKeyOf(col, c, scale);
+    const ShapeKey key = shapeKeyOf(col, c, at.scale);
     const bool shapeChanged = !c.shapeKey || !(*c.shapeKey == key);
-    RigidBody::State* body = bodyFor(col, this);
-    const Role role = !col.enabled ? Role::None : col.isTrigger ? Role::Trigger : body ? Role::Part : Role::Static;
+    RigidBody::State* body = at.body;
+    const Role role = !col.enabled ? Role::None : col.isTrigger ? Role::Trigger : body ? Role::Member : Role::Static;
     const int layer = o.layer();
 
-    const bool roleChanged = role != c.role || (role == Role::Part && body != c.body);
+    const bool roleChanged = role != c.role || (role == Role::Member && body != c.body);
     const bool layerChanged = layer != c.layer;
     if (roleChanged || shapeChanged || (layerChanged && c.inWorld)) {
         // A trigger that stops being one (disabled, or made solid) ends its overlaps silently.
@@ -365,26 +382,26 @@ void PhysicsWorld::Impl::syncCollider(Collider::State& c) {
     }
     if (role == Role::None) return;
 
-    if (role == Role::Part) {
-        if (c.role != Role::Part) {
-            c.role = Role::Part;
+    if (role == Role::Member) {
+        if (c.role != Role::Member) {
+            c.role = Role::Member;
             c.body = body;
-            auto& parts = body->parts;
-            parts.insert(std::upper_bound(parts.begin(), parts.end(), &c,
+            auto& members = body->members;
+            members.insert(std::upper_bound(members.begin(), members.end(), &c,
                                           [](const Collider::State* x, const Collider::State* y) {
                                               return x->serial < y->serial;
                                           }),
                          &c);
             body->shapeDirty = body->massDirty = true;
         }
-        const btTransform pose = partPose(col, body->owner->object(), body->scale);
+        const btTransform& pose = at.inBody;
         if (!(pose == c.pose)) {
             c.pose = pose;
             // A child moved within the body (a steered wheel): move it in the compound.
-            if (!body->shapeDirty && body->compound && c.partIndex >= 0) {
+            if (!body->shapeDirty && body->compound && c.childIndex >= 0) {
                 btTransform child = pose;
                 child.setOrigin(pose.getOrigin() - toBt(body->comOffset));
-                body->compound->updateChildTransform(c.partIndex, child);
+                body->compound->updateChildTransform(c.childIndex, child);
                 if (body->inWorld) world.updateSingleAabb(body->body.get());
             }
         }
@@ -400,7 +417,7 @@ void PhysicsWorld::Impl::syncCollider(Collider::State& c) {
     }
     c.actor.kind = role == Role::Trigger ? Actor::Kind::Trigger : Actor::Kind::Static;
     c.actor.layer = layer;
-    const btTransform pose = colliderWorldPose(c);
+    const btTransform& pose = at.world;
     if (!c.inWorld) {
         c.object->setCollisionShape(c.shape.get());
         int flags = c.object->getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -410,6 +427,8 @@ void PhysicsWorld::Impl::syncCollider(Collider::State& c) {
         c.object->setWorldTransform(pose);
         c.pose = pose;
         world.addCollisionObject(c.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        // Asleep, as Bullet keeps static bodies: its box is refreshed only when it moves.
+        c.object->forceActivationState(ISLAND_SLEEPING);
         c.inWorld = true;
     } else if (!(pose == c.pose)) {
         // Moved by game code (or riding on a body): teleport, waking what it leaves and meets.
@@ -436,20 +455,20 @@ void PhysicsWorld::Impl::syncBody(RigidBody::State& b) {
         b.inWorld = false;
         body.setCollisionShape(&b.empty);
         b.compound.reset();
-        if (!b.parts.empty()) {
-            b.compound = std::make_unique<btCompoundShape>(b.parts.size() > 8, static_cast<int>(b.parts.size()));
+        if (!b.members.empty()) {
+            b.compound = std::make_unique<btCompoundShape>(b.members.size() > 8, static_cast<int>(b.members.size()));
             int i = 0;
-            for (Collider::State* c : b.parts) {
+            for (Collider::State* c : b.members) {
                 btTransform child = c->pose;
                 child.setOrigin(c->pose.getOrigin() - toBt(b.comOffset));
                 b.compound->addChildShape(child, c->shape.get());
-                c->partIndex = i++;
+                c->childIndex = i++;
             }
             body.setCollisionShape(b.compound.get());
         } else {
             body.setCollisionShape(&b.empty);
         }
-        b.actor.solid = !b.parts.empty();
+        b.actor.solid = !b.members.empty();
         b.shapeDirty = false;
         b.massDirty = true;
         readd = true;  // a new shape needs a fresh broadphase entry and fresh pairs
@@ -523,7 +542,6 @@ void PhysicsWorld::Impl::syncBody(RigidBody::State& b) {
     // The pose: a move target, or the transform if game code moved it.
     const Vec3 objPos = o.transform().position();
     const Quat objRot = o.transform().rotation();
-    b.moved = false;
     bool push = false;
     Vec3 pos = objPos;
     Quat rot = objRot;
@@ -658,8 +676,10 @@ void PhysicsWorld::Impl::syncJoint(Joint::State& j) {
             *a->body, b ? *b->body : fixedBody, frameA, frameB, RO_YXZ);
         j.constraint->setLinearLowerLimit(btVector3(0, 0, 0));
         j.constraint->setLinearUpperLimit(btVector3(0, 0, 0));
+        // The hitch is pulled back together firmly; the angle limits are left soft (Bullet's
+        // usual 0.2), as stiffer ones make a jackknifing pair blow up.
         for (int axis = 0; axis < 6; ++axis) {
-            j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+            j.constraint->setParam(BT_CONSTRAINT_STOP_ERP, axis < 3 ? 0.8f : 0.2f, axis);
             j.constraint->setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis);
         }
         world.addConstraint(j.constraint.get(), true);
@@ -711,6 +731,7 @@ void PhysicsWorld::Impl::writeBack() {
             b->kinematicTarget.reset();
         }
         const bool write = b->kinematic ? b->moved : b->body->isActive();
+        b->moved = false;
         if (!write) continue;
         const btTransform& t = b->body->getWorldTransform();
         const Quat rot = glm::normalize(toQuat(t.getRotation()));
@@ -730,7 +751,7 @@ void PhysicsWorld::Impl::writeBack() {
     // Triggers riding on bodies follow them.
     for (Collider::State* c : colliders) {
         if (c->role != Collider::State::Role::Trigger || !c->body || !c->inWorld) continue;
-        const btTransform pose = colliderWorldPose(*c);
+        const btTransform pose = place(*c->owner).world;
         if (!(pose == c->pose)) {
             c->pose = pose;
             c->object->setWorldTransform(pose);
@@ -741,7 +762,7 @@ void PhysicsWorld::Impl::writeBack() {
 
 namespace {
 
-/// Collects what overlaps one trigger: colliders (as parts, statics or triggers) and movers.
+/// Collects what overlaps one trigger: colliders (body members, statics or triggers) and movers.
 struct TriggerContacts final : btCollisionWorld::ContactResultCallback {
     const Collider::State* trigger = nullptr;
     bool triggerMoves = false;  ///< it rides on a body or on a mover's object

@@ -26,8 +26,8 @@ struct RaycastHit {
     Vec3 point{0};
     Vec3 normal{0};
     float distance = 0;
-    Collider* collider = nullptr;
-    Object* object = nullptr;  ///< the collider's object
+    Collider* collider = nullptr;  ///< null when the hit is a character mover's capsule
+    Object* object = nullptr;      ///< the collider's object (or the mover's)
 };
 
 class PhysicsWorld : public FrameSystem {
