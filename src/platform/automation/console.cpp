@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/references.h"
+#include "platform/automation/service_commands.h"
 #include "platform/input/input.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/button.h"
@@ -203,8 +204,7 @@ void Console::execute(const ScriptLine& l) {
         needArgs(l, 1, 1, "fps N");
         const double fps = number(tk[1], n);
         if (fps <= 0) throw ScriptError(n, "fps must be above 0");
-        if (session_.running()) session_.runtime().setSimulatedFrameTime(1.0 / fps);
-        const_cast<Session::Options&>(session_.options()).frameTime = 1.0 / fps;
+        session_.setFrameTime(1.0 / fps);
         return;
     }
     if (cmd == "boot") {
@@ -249,12 +249,13 @@ void Console::execute(const ScriptLine& l) {
         } else if (what == "log") {
             const auto& lines = runtime(n).log().lines();
             for (std::size_t i = logMark_; i < lines.size(); ++i) out_ << formatLogLine(lines[i]) << "\n";
-        } else {
-            throw ScriptError(n, "print what? prefs, tree or log (services add more as they arrive)");
+        } else if (!printService(session_, what, out_)) {
+            throw ScriptError(n, "print what? prefs, tree, log, ads or analytics");
         }
         out_.flush();
         return;
     }
+    if (runServiceCommand(session_, l)) return;
 
     Runtime& rt = runtime(n);
     if (cmd == "frames") {
@@ -388,6 +389,8 @@ bool Console::holds(const std::vector<ScriptToken>& c, int n, std::string& expec
         got = describePref(session_.store(), c[1].text);
         return !session_.store().hasKey(c[1].text);
     }
+    // The services' conditions work before boot too (they look at the simulated world).
+    if (auto held = serviceCondition(session_, c, n, expected, got)) return *held;
 
     Runtime& rt = runtime(n);
     if (what == "scene") {

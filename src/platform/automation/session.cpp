@@ -5,6 +5,7 @@
 #include "platform/core/class_info.h"
 #include "platform/scene/media_library.h"
 #include "platform/scene/scenes.h"
+#include "platform/services/services.h"
 
 namespace haulage {
 
@@ -14,6 +15,15 @@ Session::Session(Options options) : options_(std::move(options)) {
         SettingsStore::Options{options_.dataDir / SettingsStore::kFileName, &startupLog_});
     content_ = std::make_shared<Content>(options_.assetsDir);
     (void)content_->sceneTable();  // refuse bad content before anything runs
+    simulation_ = std::make_shared<Simulation>();
+    simulation_->browserRecordsOnly = options_.scripted;  // a played game opens the real browser
+    if (options_.scripted) {
+        // Scripted runs are repeatable: the local clock starts at the same moment every time
+        // (a script moves it with `clock`).
+        LocalTime start;
+        LocalTime::parse("2026-06-01 09:00", start);
+        simulation_->setLocalTime(start);
+    }
 }
 
 Session::~Session() {
@@ -26,6 +36,7 @@ void Session::createRuntime() {
     ro.simulatedFrameTime = options_.frameTime;
     ro.logToStderr = options_.logToStderr;
     runtime_ = std::make_unique<Runtime>(ro);
+    runtime_->useSimulation(simulation_);
     if (!options_.scripted) runtime_->log().setKeepLines(false);
     runtime_->setStore(store_.get());
     runtime_->scenes().setBackgroundLoadTime(options_.backgroundLoadTime);
@@ -52,6 +63,11 @@ void Session::relaunch() {
     quit();
     resetProcessState();
     boot();
+}
+
+void Session::setFrameTime(double seconds) {
+    options_.frameTime = seconds;
+    if (runtime_) runtime_->setSimulatedFrameTime(seconds);
 }
 
 Runtime& Session::runtime() {

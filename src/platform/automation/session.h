@@ -14,6 +14,8 @@
 
 namespace haulage {
 
+class Simulation;
+
 class Session {
 public:
     struct Options {
@@ -42,7 +44,12 @@ public:
     Runtime& runtime();
     SettingsStore& store() { return *store_; }
     Content& content() { return *content_; }
+    /// The simulated outside world (ad network, device, ...): one for the session, shared by
+    /// every runtime it creates, so it survives a relaunch.
+    Simulation& simulation() { return *simulation_; }
     const Options& options() const { return options_; }
+    /// The simulated frame time of this runtime and of every later one.
+    void setFrameTime(double seconds);
 
     /// Sets every static (shared) field of every registered class back to its default.
     static void resetProcessState();
@@ -56,6 +63,7 @@ private:
     Options options_;
     std::unique_ptr<SettingsStore> store_;
     std::shared_ptr<Content> content_;
+    std::shared_ptr<Simulation> simulation_;
     std::unique_ptr<Runtime> runtime_;
     std::vector<std::function<void(Runtime&)>> runtimeHooks_;
     Log startupLog_;  // store warnings before any runtime exists

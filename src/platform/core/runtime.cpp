@@ -7,6 +7,7 @@
 #include "platform/media/media_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/scenes.h"
+#include "platform/services/services.h"
 #include "platform/store/settings_store.h"
 
 namespace haulage {
@@ -17,11 +18,13 @@ Runtime::Runtime(Options options) : options_(options), scheduler_(log_) {
     log_.setEchoToStderr(options_.logToStderr);
     log_.setStampSource([this] { return std::pair<std::uint64_t, double>{time_.frameCount(), time_.realClock()}; });
     input_ = std::make_unique<Input>();
+    services_ = std::make_unique<Services>(*this, std::make_shared<Simulation>());
     physics_ = std::make_unique<PhysicsWorld>(*this);
     media_ = std::make_unique<MediaSystem>(*this);
     world_ = std::make_unique<World>(*this);
     scenes_ = std::make_unique<Scenes>(*this);
     addSystem(*input_);  // first: the frame's input is settled before anything reads it
+    addSystem(*services_);  // then the services' completions and events that are due
     addSystem(*physics_);
     addSystem(*media_);
 }
@@ -29,10 +32,13 @@ Runtime::Runtime(Options options) : options_(options), scheduler_(log_) {
 Runtime::~Runtime() {
     scenes_.reset();
     world_.reset();  // every object goes, with its callbacks, while physics still exists
+    services_.reset();
     media_.reset();
     systems_.clear();
     physics_.reset();
 }
+
+void Runtime::useSimulation(std::shared_ptr<Simulation> simulation) { services_->useSimulation(std::move(simulation)); }
 
 void Runtime::addSystem(FrameSystem& system) { systems_.push_back(&system); }
 void Runtime::removeSystem(FrameSystem& system) { std::erase(systems_, &system); }

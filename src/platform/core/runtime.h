@@ -18,6 +18,8 @@ class PhysicsWorld;
 class Input;
 class MediaSystem;
 class SettingsStore;
+class Services;
+class Simulation;
 
 class Runtime {
 public:
@@ -43,6 +45,10 @@ public:
     PhysicsWorld& physics() { return *physics_; }
     MediaSystem& media() { return *media_; }
     Input& input() { return *input_; }
+    /// The services behind the game (ads, consent, analytics, backend, device, browser).
+    Services& services() { return *services_; }
+    /// Points the services at another simulated world (a session's, shared by its runtimes).
+    void useSimulation(std::shared_ptr<Simulation> simulation);
 
     /// The stored settings, synced before every scene load and on pause and quit. May be null.
     void setStore(SettingsStore* store) { store_ = store; }
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<MediaSystem> media_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<Services> services_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Scenes> scenes_;
     std::vector<FrameSystem*> systems_;
