@@ -179,6 +179,9 @@ struct Refusal {
 const Refusal kRefusals[] = {
     {"UnknownClass", R"([
   { "name": "A", "components": [ { "class": "Nope" } ] } ])", 3, "/A: unknown class Nope"},
+    {"AbstractClass", R"([
+  { "name": "A", "components": [ { "class": "MediationHandler" } ] } ])", 3,
+     "/A: MediationHandler is abstract: place one of its concrete classes instead"},
     {"UnknownField", R"([
   { "name": "A", "components": [ { "class": "Crane",
       "weight": 3 } ] } ])", 4, "/A: Crane.weight: unknown field"},

@@ -84,6 +84,7 @@ class ClassInfo {
 public:
     std::string name;
     bool isBehaviour = false;
+    /// Makes a fresh instance; empty for an abstract class.
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -301,7 +302,8 @@ struct FieldTraits<R, void> {
 template <class T>
 class Describe {
 public:
-    Describe(ClassInfo& info, const T& defaults) : info_(info), defaults_(defaults) {}
+    /// `defaults` is null for an abstract class: its instance fields have no default then.
+    Describe(ClassInfo& info, const T* defaults) : info_(info), defaults_(defaults) {}
 
     /// A field of every instance.
     template <class M, class C>
@@ -311,7 +313,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.type = Traits::type();
-        f.defaultValue = Traits::get(defaults_.*member);
+        if (defaults_) f.defaultValue = Traits::get(defaults_->*member);
         f.get = [member](const Component* self) { return Traits::get(static_cast<const T*>(self)->*member); };
         f.set = [member](Component* self, const Value& v) { return Traits::set(static_cast<T*>(self)->*member, v); };
         add(std::move(f));
@@ -372,7 +374,7 @@ private:
     }
 
     ClassInfo& info_;
-    const T& defaults_;
+    const T* defaults_;
 };
 
 /// Builds T's description on first use: a default-constructed T gives every field's default.
@@ -384,7 +386,22 @@ const ClassInfo& classInfoOf(const char* name) {
         ci.isBehaviour = std::is_base_of_v<Behaviour, T>;
         ci.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         const T defaults{};
-        Describe<T> d(ci, defaults);
+        Describe<T> d(ci, &defaults);
+        T::describe(d);
+        return ci;
+    }();
+    return info;
+}
+
+/// The description of an abstract class: it cannot be placed on an object (no `create`), but
+/// its shared fields and operations are described like any class's.
+template <class T>
+const ClassInfo& abstractClassInfoOf(const char* name) {
+    static const ClassInfo info = [name] {
+        ClassInfo ci;
+        ci.name = name;
+        ci.isBehaviour = std::is_base_of_v<Behaviour, T>;
+        Describe<T> d(ci, nullptr);
         T::describe(d);
         return ci;
     }();

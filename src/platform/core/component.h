@@ -61,6 +61,17 @@ private:
 /// Put in the body of every component class: gives it its class description and its clone.
 /// The class then defines `static void describe(haulage::Describe<Name>& d)` listing its fields
 /// and operations, and its source file registers it with HAULAGE_REGISTER(Name).
+/// For an abstract class, HAULAGE_ABSTRACT_CLASS(Name): described, registered, never placed.
+#define HAULAGE_ABSTRACT_CLASS(Name)                                                    \
+public:                                                                                 \
+    using Self = Name;                                                                  \
+    static constexpr std::string_view kClassName = #Name;                               \
+    static const ::haulage::ClassInfo& staticClassInfo() {                              \
+        return ::haulage::abstractClassInfoOf<Name>(#Name);                             \
+    }                                                                                   \
+                                                                                        \
+private:
+
 #define HAULAGE_CLASS(Name)                                                             \
 public:                                                                                 \
     using Self = Name;                                                                  \

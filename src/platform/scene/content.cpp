@@ -191,6 +191,8 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
     if (!cls || cls->type != JsonNode::Type::String) fail(here, "a component needs a \"class\"");
     const ClassInfo* info = ClassRegistry::instance().find(cls->string);
     if (!info) fail(Where{file_, cls->line, path, {}}, "unknown class " + cls->string);
+    if (!info->create && !inOverride)
+        fail(Where{file_, cls->line, path, {}}, cls->string + " is abstract: place one of its concrete classes instead");
 
     Component* component = nullptr;
     const JsonNode* add = node.find("add");
