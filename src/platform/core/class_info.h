@@ -377,32 +377,23 @@ private:
     const T* defaults_;
 };
 
-/// Builds T's description on first use: a default-constructed T gives every field's default.
+/// Builds T's description on first use. A default-constructed T gives every field's default;
+/// an abstract class has no instance, so only its shared fields have defaults, and no `create`.
 template <class T>
 const ClassInfo& classInfoOf(const char* name) {
     static const ClassInfo info = [name] {
         ClassInfo ci;
         ci.name = name;
         ci.isBehaviour = std::is_base_of_v<Behaviour, T>;
-        ci.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        const T defaults{};
-        Describe<T> d(ci, &defaults);
-        T::describe(d);
-        return ci;
-    }();
-    return info;
-}
-
-/// The description of an abstract class: it cannot be placed on an object (no `create`), but
-/// its shared fields and operations are described like any class's.
-template <class T>
-const ClassInfo& abstractClassInfoOf(const char* name) {
-    static const ClassInfo info = [name] {
-        ClassInfo ci;
-        ci.name = name;
-        ci.isBehaviour = std::is_base_of_v<Behaviour, T>;
-        Describe<T> d(ci, nullptr);
-        T::describe(d);
+        if constexpr (std::is_abstract_v<T>) {
+            Describe<T> d(ci, nullptr);
+            T::describe(d);
+        } else {
+            ci.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+            const T defaults{};
+            Describe<T> d(ci, &defaults);
+            T::describe(d);
+        }
         return ci;
     }();
     return info;

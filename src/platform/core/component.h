@@ -67,7 +67,7 @@ public:                                                                         
     using Self = Name;                                                                  \
     static constexpr std::string_view kClassName = #Name;                               \
     static const ::haulage::ClassInfo& staticClassInfo() {                              \
-        return ::haulage::abstractClassInfoOf<Name>(#Name);                             \
+        return ::haulage::classInfoOf<Name>(#Name);                             \
     }                                                                                   \
                                                                                         \
 private:

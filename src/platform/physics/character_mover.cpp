@@ -46,6 +46,16 @@ constexpr float kSkin = 0.01f;        // gap kept between the capsule and what i
 constexpr float kGroundProbe = 0.05f; // how far below the capsule ground still counts
 const Vec3 kUpAxis{0, 1, 0};
 
+/// Whether what a mover's sweep or probe meets stops it: solid colliders on layers it collides
+/// with, never itself, triggers or the colliders of a body turned off.
+bool blocksMover(const PhysicsWorld::Impl& impl, const btCollisionObject* self, int layer, const btBroadphaseProxy* proxy) {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const Actor* a = actorOf(o);
+    if (!a || o == self || a->kind == Actor::Kind::Trigger) return false;
+    if (a->kind == Actor::Kind::Body && !a->solid) return false;
+    return impl.layersCollide(layer, a->layer);
+}
+
 struct SweepHit {
     bool hit = false;
     float distance = 0;
@@ -64,11 +74,7 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     btVector3 point{0, 0, 0};
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Actor* a = actorOf(o);
-        if (!a || o == self || a->kind == Actor::Kind::Trigger) return false;
-        if (a->kind == Actor::Kind::Body && !a->solid) return false;
-        return impl->layersCollide(layer, a->layer);
+        return blocksMover(*impl, self, layer, proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -119,11 +125,7 @@ struct Mover {
             const btCollisionObject* self = nullptr;
             int layer = 0;
             bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                const Actor* a = actorOf(o);
-                if (!a || o == self || a->kind == Actor::Kind::Trigger) return false;
-                if (a->kind == Actor::Kind::Body && !a->solid) return false;
-                return impl->layersCollide(layer, a->layer);
+                return blocksMover(*impl, self, layer, proxy);
             }
         };
         const btVector3 from = toBt(centre), to = toBt(centre - kUpAxis * reach);
