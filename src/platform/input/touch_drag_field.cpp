@@ -1,0 +1,49 @@
+#include "platform/input/touch_drag_field.h"
+
+#include "platform/core/object.h"
+#include "platform/core/runtime.h"
+#include "platform/input/input.h"
+#include "platform/ui/rect_transform.h"
+
+namespace haulage {
+
+HAULAGE_REGISTER(TouchDragField);
+
+void TouchDragField::refresh() {
+    Runtime& rt = runtime();
+    if (readFrame_ == rt.time().frameCount()) return;
+    readFrame_ = rt.time().frameCount();
+
+    const auto* rect = object().getComponent<RectTransform>();
+    RectTransform::Rect area;
+    if (rect) area = rect->rectInCanvas();
+    pointer_.update(rt.input().touches(), rect ? &area : nullptr);
+
+    pressed = pointer_.held();
+    pointerId = pointer_.id();
+    touchDist = pressed ? pointer_.delta() * sensitivity : Vec2(0);
+}
+
+Vec2 TouchDragField::drag() {
+    if (isLive()) refresh();
+    return touchDist;
+}
+
+bool TouchDragField::isPressed() {
+    if (isLive()) refresh();
+    return pressed;
+}
+
+void TouchDragField::release() {
+    pointer_.release();
+    pressed = false;
+    pointerId = -1;
+    touchDist = Vec2(0);
+}
+
+void TouchDragField::onDisabled() {
+    release();
+    readFrame_ = 0;
+}
+
+}  // namespace haulage
