@@ -1,5 +1,6 @@
 #include "levels/level_manager_cargo_mode.h"
 
+#include "levels/level_flow.h"
 #include "ads/ad_loading_canvas.h"
 #include "ads/admob_ads_manager.h"
 #include "platform/core/runtime.h"
@@ -21,9 +22,7 @@ void showAdWithLoadingPanel() {
     if (auto overlay = AdLoadingCanvas::Instance()) overlay->Show_Ad_WithLoadingPannel();
 }
 
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
+using level_flow::setActive;
 }  // namespace
 
 // ---- the level's start ------------------------------------------------------------------------
@@ -34,19 +33,17 @@ void LevelManagerCargoMode::onCreated() {
         Instance = this;
     }
     won = false;
-    levelNo = stored(runtime()).get(key::cargoMode);
     if (AdmobAdsManager* m = ads()) {
         m->ShowSmallBanner();
         m->hideMediumBanner();
     }
-    const auto levelCount = static_cast<std::int32_t>(Levels.size());
-    if (levelNo >= levelCount) levelNo = levelCount;
+    levelNo = level_flow::storedLevel(stored(runtime()), key::cargoMode, Levels.size());
 }
 
 void LevelManagerCargoMode::onFirstFrame() {
     playFromHere();
     if (LevelNumText) LevelNumText->text = "Level " + std::to_string(levelNo);
-    if (levelInRange()) setLevelActive(true);
+    if (level_flow::inRange(levelNo)) level_flow::setLevelActive(Levels, levelNo, true);
 }
 
 void LevelManagerCargoMode::onDisabled() {
@@ -56,11 +53,6 @@ void LevelManagerCargoMode::onDisabled() {
 void LevelManagerCargoMode::playFromHere() {
     isGamePaused = false;
     time().setTimeScale(1);
-}
-
-void LevelManagerCargoMode::setLevelActive(bool active) {
-    const auto index = static_cast<std::size_t>(levelNo - 1);
-    if (index < Levels.size()) setActive(Levels[index], active);
 }
 
 // ---- outcomes ---------------------------------------------------------------------------------
@@ -79,7 +71,7 @@ Sequence LevelManagerCargoMode::LevelWonRoutine() {
     log().info(" Showing ad  -------- 2 ");
     showAdWithLoadingPanel();
     co_await waitSeconds(1);
-    if (levelInRange()) {
+    if (level_flow::inRange(levelNo)) {
         won = true;
         const auto index = static_cast<std::size_t>(levelNo - 1);
         float clipLength = 0;
@@ -90,7 +82,7 @@ Sequence LevelManagerCargoMode::LevelWonRoutine() {
         }
         co_await waitSeconds(clipLength);
 
-        setLevelActive(false);
+        level_flow::setLevelActive(Levels, levelNo, false);
         switch (levelNo) {
             case 4: setActive(rateUsPanel, true); break;
             case 5:
@@ -106,19 +98,9 @@ Sequence LevelManagerCargoMode::LevelWonRoutine() {
                 if (levelNo == 3) log().infof("Time Scale: {}", time().timeScale());
                 break;
         }
-        writeNextLevel();
+        level_flow::writeNextLevel(stored(runtime()), key::cargoMode, levelNo, Levels.size());
     }
-    showResultScreen();
-}
-
-void LevelManagerCargoMode::writeNextLevel() {
-    const bool last = levelNo == static_cast<std::int32_t>(Levels.size());
-    stored(runtime()).set(key::cargoMode, last ? levelNo : levelNo + 1);
-}
-
-void LevelManagerCargoMode::showResultScreen() {
-    setActive(oldCanvasses, false);
-    setActive(UICAmera, true);
+    level_flow::showResultScreen(oldCanvasses, UICAmera);
 }
 
 void LevelManagerCargoMode::customLevelEnd() {
@@ -126,10 +108,10 @@ void LevelManagerCargoMode::customLevelEnd() {
     startSequence(CustomLevelComp_Ad());
     playFromHere();
     won = true;
-    setLevelActive(false);
+    level_flow::setLevelActive(Levels, levelNo, false);
     setActive(wonPanel, true);
-    writeNextLevel();
-    showResultScreen();
+    level_flow::writeNextLevel(stored(runtime()), key::cargoMode, levelNo, Levels.size());
+    level_flow::showResultScreen(oldCanvasses, UICAmera);
 }
 
 Sequence LevelManagerCargoMode::CustomLevelComp_Ad() {
@@ -143,8 +125,7 @@ void LevelManagerCargoMode::LevelFailed() {
     playFromHere();
     if (AdmobAdsManager* m = ads()) m->HideSmallBannerEvent();
     setActive(failedPanel, true);
-    for (const Handle<Object>& level : Levels)
-        if (level && level->activeInHierarchy()) level->setActive(false);
+    level_flow::deactivateActiveLevels(Levels);
 }
 
 // ---- leaving the level ------------------------------------------------------------------------
@@ -198,16 +179,7 @@ Sequence LevelManagerCargoMode::LoadHome() {
 
 void LevelManagerCargoMode::GotoHomeGarage() {
     playFromHere();
-    // The first locked truck of numbers 2 to 10 is granted and selected.
-    Stored s = stored(runtime());
-    for (int truckNumber = 2; truckNumber <= 10; ++truckNumber) {
-        const std::string unlockKey = truckUnlockKey(truckNumber);
-        if (s.store().getInt(unlockKey) == 0) {
-            s.store().setInt(unlockKey, 1);
-            s.set(key::truck, truckNumber - 1);
-            break;
-        }
-    }
+    level_flow::grantFirstLockedTruck(stored(runtime()));
     setActive(loadingScreen, true);
     startSequence(LoadHome());
 }

@@ -72,11 +72,6 @@ private:
     Sequence LoadHome();
     Sequence PauseTimeSet();
 
-    bool levelInRange() const { return levelNo >= 1 && levelNo <= 10; }
-    void setLevelActive(bool active);
-    /// The next level after a win: levelNo + 1, or levelNo itself on the last level.
-    void writeNextLevel();
-    void showResultScreen();
     void playFromHere();  ///< clears the pause and sets the time scale to 1
 };
 
