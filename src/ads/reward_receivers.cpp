@@ -1,21 +1,23 @@
 #include "ads/reward_receivers.h"
 
+#include "frontend/rewarded_trucks.h"
 #include "platform/core/log.h"
 
 namespace haulage::game {
 
-// The receiving behaviours are not in the game yet; until they are, a reward routed to one of
-// them is only written to the log.
-
-void refreshRemainingAdsText(Log& log) {
-    log.info("Reward for RewardedTrucks.upRemainingText: RewardedTrucks is not in the game yet");
+void refreshRemainingAdsText(Log&) {
+    if (auto panel = RewardedTrucks::Instance) panel->upRemainingText();
 }
 
-void finishUnlockByAds(Log& log) { log.info("Reward for RewardedTrucks.doAll: RewardedTrucks is not in the game yet"); }
-
-void unlockFreeTruck(Log& log) {
-    log.info("Reward for newRewardedTruck.unlockLogic: newRewardedTruck is not in the game yet");
+void finishUnlockByAds(Log&) {
+    if (auto panel = RewardedTrucks::Instance) panel->doAll();
 }
+
+void unlockFreeTruck(Log&) {
+    if (auto panel = newRewardedTruck::Instance) panel->unlockLogic();
+}
+
+// The sky's receiver is not in the game yet; until it is, the reward is only written to the log.
 
 void applyChosenSky(Log& log) {
     log.info("Reward for WeatherSkyboxing.setSkybox: WeatherSkyboxing is not in the game yet");

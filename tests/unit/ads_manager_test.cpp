@@ -12,6 +12,7 @@
 
 #include "ads/ad_loading_canvas.h"
 #include "ads/admob_ads_manager.h"
+#include "frontend/rewarded_trucks.h"
 #include "ads/ads_active.h"
 #include "ads/firebase_init.h"
 #include "platform/automation/session.h"
@@ -231,33 +232,47 @@ TEST_F(AdsManagerStart, AFailedLoadLeavesTheFormatAtNoInventoryForTheRun) {
 
 using AdsManagerRewarded = AdsManagerFixture;
 
-constexpr const char* kReceivers[] = {"RewardedTrucks.upRemainingText", "RewardedTrucks.doAll",
-                                      "newRewardedTruck.unlockLogic", "WeatherSkyboxing.setSkybox"};
-
 TEST_F(AdsManagerRewarded, EachTypeGrantsItsOwnRewardAndUnknownTypesApplyTheSky) {
     startAndLoadAll();
+    // The receivers of types 7, 8 and 10, each seen by what it does.
+    Object& trucks = rt.world().create("RewardedTrucks");
+    trucks.setActive(false);
+    Text& remaining = trucks.addComponent<Text>();
+    Button& watch = trucks.addComponent<Button>();
+    auto& panel = trucks.addComponent<RewardedTrucks>();
+    panel.RemaingAdsText = remaining;
+    panel.buttonThaHasToBeDis = watch;
+    trucks.setActive(true);
+    Object& free = rt.world().create("FreeTruck");
+    free.setActive(false);
+    free.addComponent<newRewardedTruck>();  // offers truck 2 (picture 0)
+    free.setActive(true);
+    store.deleteKey("adCountReq");  // the panel's opening wrote it; the table starts without it
+
+    enum Receiver { None, RemainingText, UnlockByAds, FreeTruck, Sky };
     const struct {
         int type;
-        const char* receiver;  // null: none of them
-    } rows[] = {{0, nullptr},
-                {7, "RewardedTrucks.upRemainingText"},
-                {8, "RewardedTrucks.doAll"},
-                {10, "newRewardedTruck.unlockLogic"},
-                {9, "WeatherSkyboxing.setSkybox"},
-                {4, "WeatherSkyboxing.setSkybox"},
-                {14, "WeatherSkyboxing.setSkybox"},
-                {-1, "WeatherSkyboxing.setSkybox"},
-                {13, nullptr}};
+        Receiver receiver;
+    } rows[] = {{0, None}, {7, RemainingText}, {8, UnlockByAds}, {10, FreeTruck}, {9, Sky},
+                {4, Sky},  {14, Sky},          {-1, Sky},         {13, None}};
     bool sevenRan = false;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);
+        remaining.text.clear();
+        watch.interactable = true;
+        store.deleteKey("truck2unlock");
         markLog();
         manager->ShowRewardedAd(row.type);
         ASSERT_TRUE(runUntil([&] { return logged("GG >> Admob:rad:closed"); }, 5));
         EXPECT_EQ(count("GG >> Admob:rad:rewardgiven"), 1u);
         EXPECT_EQ(count("GiveRewards"), 1u);
-        for (const char* receiver : kReceivers)
-            EXPECT_EQ(logged(receiver), row.receiver && std::string_view(receiver) == row.receiver) << receiver;
+        EXPECT_EQ(remaining.text == "Watch 0 Video Ads To Unlock Truck", row.receiver == RemainingText);
+        EXPECT_EQ(!watch.interactable, row.receiver == UnlockByAds);
+        EXPECT_EQ(store.getInt("truck2unlock") == 1, row.receiver == FreeTruck);
+        EXPECT_EQ(logged("WeatherSkyboxing.setSkybox"), row.receiver == Sky);
+        if (row.receiver == UnlockByAds) {
+            ASSERT_TRUE(runUntil([&] { return watch.interactable; }, 3));  // its unlock ends
+        }
         sevenRan = sevenRan || row.type == 7;
         // Absent before type 7, which takes one from 0.
         EXPECT_EQ(store.getInt("adCountReq", 99), sevenRan ? -1 : 99);
