@@ -2,33 +2,21 @@
 // timings of every transition, on a world built in code.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "levels/level_manager_cargo_mode.h"
 #include "platform/media/animation_player.h"
 #include "platform/media/media_system.h"
 #include "platform/scene/scenes.h"
-#include "recorder.h"
+#include "game_fixture.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
 namespace {
 
-namespace fs = std::filesystem;
-
 /// A Cargo world: the manager, ten levels, ten level-complete clips of 2 s plus level/10 s,
 /// the panels, the in-level canvases and the UI camera.
-struct CargoWorld : ::testing::Test {
-    fs::path dir = fs::path(::testing::TempDir()) / ("haulage-cargo-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    SettingsStore store{SettingsStore::Options{dir / "settings.db", nullptr}};
-    Stored stored{store};
-    Runtime rt{testing::quietRuntime()};
-
+struct CargoWorld : testing::GameWorld {
     CargoWorld() {
-        rt.setStore(&store);
         for (int i = 1; i <= 10; ++i) {
             AnimationClip clip;
             clip.name = "complete" + std::to_string(i);
@@ -66,11 +54,6 @@ struct CargoWorld : ::testing::Test {
                             lm.LevelNumText = b.root("LevelNum").addComponent<Text>();
                         }));
     }
-    ~CargoWorld() override {
-        rt.world().unloadScene();
-        rt.setStore(nullptr);
-        fs::remove_all(dir);
-    }
 
     /// Starts the world on level `level`.
     LevelManagerCargoMode& start(int level) {
@@ -78,24 +61,6 @@ struct CargoWorld : ::testing::Test {
         rt.scenes().load(scene::kCargoWorld);
         rt.frame();
         return *LevelManagerCargoMode::Instance;
-    }
-    /// A loaded object by name, active or not.
-    Object& named(const char* name) {
-        Object* found = nullptr;
-        rt.world().visitLoaded([&](Object& o) {
-            if (!found && o.name() == name) found = &o;
-        });
-        EXPECT_NE(found, nullptr) << name;
-        return *found;
-    }
-    /// Runs frames until `done` holds; returns the game seconds it took (-1 after 30 s).
-    double gameSecondsUntil(const std::function<bool()>& done) {
-        const double start = rt.time().gameClock();
-        while (!done()) {
-            if (rt.time().gameClock() - start > 30) return -1;
-            rt.frame();
-        }
-        return rt.time().gameClock() - start;
     }
 };
 

@@ -2,37 +2,20 @@
 // world's, on worlds built in code.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "levels/level_manager_heavy_vehicle_mode.h"
 #include "levels/level_manager_oil_tanker_mode.h"
 #include "platform/scene/scenes.h"
-#include "recorder.h"
+#include "game_fixture.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
 namespace {
 
-namespace fs = std::filesystem;
-
-/// A store, a runtime, a stand-in menu at index 1, and helpers to build a world's objects.
-struct ModeWorld : ::testing::Test {
-    fs::path dir = fs::path(::testing::TempDir()) / ("haulage-modes-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    SettingsStore store{SettingsStore::Options{dir / "settings.db", nullptr}};
-    Stored stored{store};
-    Runtime rt{testing::quietRuntime()};
-
+/// A stand-in menu at index 1, and helpers to build a world's objects.
+struct ModeWorld : testing::GameWorld {
     ModeWorld() {
-        rt.setStore(&store);
         rt.scenes().add(scene::kMainMenu, std::make_unique<CodeScene>("Menu", [](SceneBuilder& b) { b.root("Menu"); }));
-    }
-    ~ModeWorld() override {
-        rt.world().unloadScene();
-        rt.setStore(nullptr);
-        fs::remove_all(dir);
     }
 
     static Handle<Object> panel(SceneBuilder& b, const std::string& name) {
@@ -44,22 +27,6 @@ struct ModeWorld : ::testing::Test {
         std::vector<Handle<Object>> out;
         for (int i = 1; i <= 10; ++i) out.push_back(panel(b, "Level" + std::to_string(i)));
         return out;
-    }
-    Object& named(const std::string& name) {
-        Object* found = nullptr;
-        rt.world().visitLoaded([&](Object& o) {
-            if (!found && o.name() == name) found = &o;
-        });
-        EXPECT_NE(found, nullptr) << name;
-        return *found;
-    }
-    double gameSecondsUntil(const std::function<bool()>& done) {
-        const double start = rt.time().gameClock();
-        while (!done()) {
-            if (rt.time().gameClock() - start > 30) return -1;
-            rt.frame();
-        }
-        return rt.time().gameClock() - start;
     }
 };
 

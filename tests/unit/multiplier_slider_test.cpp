@@ -1,26 +1,16 @@
 // The reward multiplier: where the marker swings, which zone pays what, and the tick.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "levels/multiplier_slider.h"
 #include "platform/media/media_system.h"
-#include "recorder.h"
+#include "game_fixture.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Slider : ::testing::Test {
-    fs::path dir = fs::path(::testing::TempDir()) / ("haulage-slider-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    SettingsStore store{SettingsStore::Options{dir / "settings.db", nullptr}};
-    Stored stored{store};
-    Runtime rt{testing::quietRuntime()};
+struct Slider : testing::GameWorld {
     MultiplierSlider* slider = nullptr;
     RectTransform* marker = nullptr;
     AudioSource* tick = nullptr;
@@ -29,7 +19,6 @@ struct Slider : ::testing::Test {
     Object* post = nullptr;
 
     Slider() {
-        rt.setStore(&store);
         rt.media().addClip("tick", 100);  // long, so every tick played is still sounding
         Object& root = rt.world().create("Multiplier");
         root.setActive(false);
@@ -59,11 +48,6 @@ struct Slider : ::testing::Test {
         slider = &s;
         root.setActive(true);
         rt.frame();  // first frame: the start is remembered
-    }
-    ~Slider() override {
-        rt.world().unloadScene();
-        rt.setStore(nullptr);
-        fs::remove_all(dir);
     }
 };
 

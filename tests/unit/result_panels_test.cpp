@@ -1,31 +1,15 @@
 // The skip button's offer rule, its no-ad-manager path, and the counting percentage.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "levels/result_panels.h"
-#include "recorder.h"
+#include "game_fixture.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Panels : ::testing::Test {
-    fs::path dir = fs::path(::testing::TempDir()) / ("haulage-panels-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    SettingsStore store{SettingsStore::Options{dir / "settings.db", nullptr}};
-    Stored stored{store};
-    Runtime rt{testing::quietRuntime()};
-    Panels() { rt.setStore(&store); }
-    ~Panels() override {
-        rt.world().unloadScene();
-        rt.setStore(nullptr);
-        fs::remove_all(dir);
-    }
+struct Panels : testing::GameWorld {
 };
 
 struct Offer {

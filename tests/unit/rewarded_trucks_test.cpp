@@ -2,31 +2,15 @@
 // free-truck panel's fill from one opening to the next.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "frontend/rewarded_trucks.h"
-#include "recorder.h"
+#include "game_fixture.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Trucks : ::testing::Test {
-    fs::path dir = fs::path(::testing::TempDir()) / ("haulage-trucks-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    SettingsStore store{SettingsStore::Options{dir / "settings.db", nullptr}};
-    Stored stored{store};
-    Runtime rt{testing::quietRuntime()};
-    Trucks() { rt.setStore(&store); }
-    ~Trucks() override {
-        rt.world().unloadScene();
-        rt.setStore(nullptr);
-        fs::remove_all(dir);
-    }
+struct Trucks : testing::GameWorld {
 
     /// A RewardedTrucks panel with ten truck pictures and its watch button; starts inactive.
     RewardedTrucks& offerPanel(Object*& root) {
