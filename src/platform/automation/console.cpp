@@ -99,6 +99,22 @@ Value parseValue(Runtime& rt, const FieldType& type, const ScriptToken& t, int l
             if (!found) throw ScriptError(line, fmt::format("{} is not a {}", t.text, type.refClass));
             return Value(Ref{found->trackId()});
         }
+        case K::Vec2:
+        case K::Vec3: {
+            // "x,y" or "x,y,z", no spaces.
+            std::vector<float> parts;
+            std::size_t start = 0;
+            while (start <= t.text.size()) {
+                const auto comma = t.text.find(',', start);
+                parts.push_back(static_cast<float>(number(ScriptToken{t.text.substr(start, comma - start), false}, line)));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            const std::size_t want = type.kind == K::Vec2 ? 2 : 3;
+            if (t.quoted || parts.size() != want)
+                throw ScriptError(line, fmt::format("expected {} numbers as x,y{}, got {}", want, want == 3 ? ",z" : "", t.text));
+            return want == 2 ? Value(Vec2(parts[0], parts[1])) : Value(Vec3(parts[0], parts[1], parts[2]));
+        }
         default: throw ScriptError(line, fmt::format("a {} cannot be written in a script", type.describe()));
     }
 }
