@@ -1,5 +1,7 @@
 #include "gameplay/level_no1.h"
 
+#include "gameplay/level_timer.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -37,9 +39,6 @@ constexpr std::int32_t kLastAnimationTruck = 10;
 /// Cargo levels on which truck 9 may not be driven.
 bool truck9Barred(std::int32_t level) { return level == 3 || level == 5 || level == 7; }
 
-void reportMissing(std::string_view what) {
-    std::cout << "LevelNo1.turnOff: " << what << " is missing; the level is not closed yet" << std::endl;
-}
 
 }  // namespace
 
@@ -110,58 +109,27 @@ void LevelNo1::everyFrame() {
 void LevelNo1::startTime() {
     const LevelManagerCargoMode* manager = LevelManagerCargoMode::Instance.get();
     if ((manager && manager->won) || gameOver) return;
-    RequiredLevelTime -= static_cast<float>(time().frameTime());
-    if (RequiredLevelTime > 0) {
-        DisplayTime(RequiredLevelTime);
-        return;
-    }
-    RequiredLevelTime = 0;
-    if (runTurnOff()) {
-        gameOver = true;
-    } else {
-        DisplayTime(0);  // the next frame tries again
-    }
+    level_timer::tick(RequiredLevelTime, static_cast<float>(time().frameTime()), RemaingTimeText.get(), gameOver,
+                      [this] { return runTurnOff(); });
 }
 
 void LevelNo1::DisplayTime(float displayTime) {
-    const float t = displayTime < 0 ? 0 : displayTime;
-    const auto minutes = static_cast<long long>(std::floor(t / 60.0f));
-    const auto seconds = static_cast<long long>(std::floor(std::fmod(t, 60.0f)));
-    if (RemaingTimeText) RemaingTimeText->text = fmt::format("{:02}:{:02}", minutes, seconds);
+    if (RemaingTimeText) RemaingTimeText->text = level_timer::format(displayTime);
 }
 
 void LevelNo1::turnOff() { runTurnOff(); }
 
 bool LevelNo1::runTurnOff() {
     LevelManagerCargoMode* manager = LevelManagerCargoMode::Instance.get();
-    if (!manager) {
-        reportMissing("the Cargo level manager");
-        return false;
-    }
-    manager->LevelFailed();
-    if (!levelUI) {
-        reportMissing("levelUI");
-        return false;
-    }
-    levelUI->setActive(false);
-    if (!Trailer) {
-        reportMissing("Trailer");
-        return false;
-    }
-    Trailer->object().setActive(false);
     VehicleSceneManager* vehicles = VehicleSceneManager::current(world());
     Object* truck = vehicles ? vehicles->playerVehicleObject() : nullptr;
-    if (!truck) {
-        reportMissing("the player vehicle");
-        return false;
-    }
-    truck->setActive(false);
-    if (!Player) {
-        reportMissing("Player");
-        return false;
-    }
-    Player->setActive(false);
-    return true;
+    return level_timer::closeLevel("LevelNo1", {
+        {"the Cargo level manager", manager != nullptr, [manager] { manager->LevelFailed(); }},
+        {"levelUI", static_cast<bool>(levelUI), [this] { levelUI->setActive(false); }},
+        {"Trailer", static_cast<bool>(Trailer), [this] { Trailer->object().setActive(false); }},
+        {"the player vehicle", truck != nullptr, [truck] { truck->setActive(false); }},
+        {"Player", static_cast<bool>(Player), [this] { Player->setActive(false); }},
+    });
 }
 
 // ---- the intro ------------------------------------------------------------------------------
