@@ -26,6 +26,10 @@ public:
     /// Panel on; 2 s of real time later an interstitial request; 0.5 s after that, panel off.
     /// Requests overlap: each runs its own sequence, and the first to end hides the panel.
     void Show_Ad_WithLoadingPannel();
+    /// Runs the overlay of the current scene, when it has one.
+    static void showIfPresent() {
+        if (auto overlay = Instance()) overlay->Show_Ad_WithLoadingPannel();
+    }
 
 private:
     Sequence ShowAdWithPannel();

@@ -181,6 +181,9 @@ private:
     void shownAdClosed(const FullScreenAd* ad);
 };
 
+/// The live ad manager, or null when no scene has created one.
+inline AdmobAdsManager* ads() { return AdmobAdsManager::Instance.get(); }
+
 }  // namespace haulage::game
 
 namespace haulage {
@@ -199,4 +202,5 @@ struct EnumDescription<AdPosition> {
         {AdPosition::BottomLeft, "BottomLeft"}, {AdPosition::BottomRight, "BottomRight"},
         {AdPosition::Center, "Center"}};
 };
+
 }  // namespace haulage

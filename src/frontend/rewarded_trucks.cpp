@@ -13,8 +13,6 @@
 namespace haulage::game {
 
 namespace {
-Stored stored(Runtime& rt) { return Stored(*rt.store()); }
-AdmobAdsManager* ads() { return AdmobAdsManager::Instance.get(); }
 bool rewardedReady() { return ads() && ads()->IsRewardedAdAvailable(); }
 void setActive(const Handle<Object>& o, bool active) {
     if (o) o->setActive(active);

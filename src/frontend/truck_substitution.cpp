@@ -6,8 +6,6 @@
 namespace haulage::game {
 
 namespace {
-Stored stored(Runtime& rt) { return Stored(*rt.store()); }
-
 /// Swaps the selection for truck 0 when `substitute` holds; returns whether it did. The caller
 /// keeps the selection it read, for the restore.
 bool substituteTruck(Behaviour& self, bool substitute) {

@@ -20,9 +20,6 @@ namespace haulage::game {
 HAULAGE_REGISTER(LevelHeavyVehicle);
 
 namespace {
-
-Stored stored(Runtime& rt) { return Stored(*rt.store()); }
-
 void setActive(const Handle<Object>& o, bool active) {
     if (o) o->setActive(active);
 }

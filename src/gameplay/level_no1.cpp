@@ -23,9 +23,6 @@ namespace haulage::game {
 HAULAGE_REGISTER(LevelNo1);
 
 namespace {
-
-Stored stored(Runtime& rt) { return Stored(*rt.store()); }
-
 void setActive(const Handle<Object>& o, bool active) {
     if (o) o->setActive(active);
 }

@@ -14,14 +14,6 @@
 namespace haulage::game {
 
 namespace {
-Stored stored(Runtime& rt) { return Stored(*rt.store()); }
-
-AdmobAdsManager* ads() { return AdmobAdsManager::Instance.get(); }
-
-void showAdWithLoadingPanel() {
-    if (auto overlay = AdLoadingCanvas::Instance()) overlay->Show_Ad_WithLoadingPannel();
-}
-
 using level_flow::setActive;
 }  // namespace
 
@@ -69,7 +61,7 @@ Sequence LevelManagerCargoMode::LevelWonRoutine() {
     playFromHere();
     co_await waitSeconds(2);
     log().info(" Showing ad  -------- 2 ");
-    showAdWithLoadingPanel();
+    AdLoadingCanvas::showIfPresent();
     co_await waitSeconds(1);
     if (level_flow::inRange(levelNo)) {
         won = true;
@@ -117,7 +109,7 @@ void LevelManagerCargoMode::customLevelEnd() {
 Sequence LevelManagerCargoMode::CustomLevelComp_Ad() {
     co_await waitSeconds(2);
     log().info(" Showing ad  -------- 1 ");
-    showAdWithLoadingPanel();
+    AdLoadingCanvas::showIfPresent();
     setActive(UICAmera, true);
 }
 
@@ -195,7 +187,7 @@ void LevelManagerCargoMode::newModeUnlocked() {
 // ---- pause ------------------------------------------------------------------------------------
 
 void LevelManagerCargoMode::pauseGame() {
-    showAdWithLoadingPanel();
+    AdLoadingCanvas::showIfPresent();
     startSequence(PauseTimeSet());
     isGamePaused = true;  // level countdowns stop at once; game time runs 0.2 s more
 }

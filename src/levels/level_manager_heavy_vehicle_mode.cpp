@@ -14,11 +14,6 @@
 namespace haulage::game {
 
 namespace {
-Stored stored(Runtime& rt) { return Stored(*rt.store()); }
-AdmobAdsManager* ads() { return AdmobAdsManager::Instance.get(); }
-void showAdWithLoadingPanel() {
-    if (auto overlay = AdLoadingCanvas::Instance()) overlay->Show_Ad_WithLoadingPannel();
-}
 using level_flow::setActive;
 }  // namespace
 
@@ -72,7 +67,7 @@ Sequence LevelManagerHeavyVehicleMode::LevelWonRoutine() {
             if (RigidBody* body = truck->body()) body->isKinematic = true;
     co_await waitSeconds(2);
     log().info(" Showing ad  -------- 3 ");
-    showAdWithLoadingPanel();
+    AdLoadingCanvas::showIfPresent();
     co_await waitSeconds(2);
     playFromHere();
     co_await waitSeconds(2);
@@ -184,7 +179,7 @@ void LevelManagerHeavyVehicleMode::GotoHomeGarage() {
 // ---- pause ------------------------------------------------------------------------------------
 
 void LevelManagerHeavyVehicleMode::pauseGame() {
-    showAdWithLoadingPanel();
+    AdLoadingCanvas::showIfPresent();
     startSequence(PauseTimeSet());
     isGamePaused = true;
 }

@@ -10,8 +10,6 @@
 namespace haulage::game {
 
 namespace {
-Stored stored(Runtime& rt) { return Stored(*rt.store()); }
-AdmobAdsManager* ads() { return AdmobAdsManager::Instance.get(); }
 using level_flow::setActive;
 }  // namespace
 
@@ -121,7 +119,7 @@ Sequence LevelManagerOilTankerMode::LoadHome() {
 }
 
 void LevelManagerOilTankerMode::pauseGame() {
-    if (auto overlay = AdLoadingCanvas::Instance()) overlay->Show_Ad_WithLoadingPannel();
+    AdLoadingCanvas::showIfPresent();
     startSequence(PauseTimeSet());
     isGamePaused = true;
 }

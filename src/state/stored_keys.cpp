@@ -1,6 +1,10 @@
 #include "state/stored_keys.h"
 
+#include "platform/core/runtime.h"
+
 namespace haulage::game {
+
+Stored stored(Runtime& runtime) { return Stored(*runtime.store()); }
 
 std::string truckUnlockKey(int truckNumber) { return "truck" + std::to_string(truckNumber) + "unlock"; }
 

@@ -9,6 +9,10 @@
 
 #include "platform/store/settings_store.h"
 
+namespace haulage {
+class Runtime;
+}
+
 namespace haulage::game {
 
 struct IntKey {
@@ -91,6 +95,9 @@ public:
 private:
     SettingsStore& store_;
 };
+
+/// The running game's stored settings, typed.
+Stored stored(Runtime& runtime);
 
 /// Build indices of the game's scenes.
 namespace scene {
