@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
+#include "test_paths.h"
 #include "ads/firebase_init.h"
 #include "ads/gdpr_consent_manager.h"
 #include "ads/inhouse_ad.h"
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+const fs::path kAssets = haulage::testing::gameAssets();
 
 /// Reaches the controller's load completions, for outcomes the simulated network never sends.
 class ProbeAds : public Ads {

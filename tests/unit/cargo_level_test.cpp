@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gameplay/cargo_level1_start.h"
+#include "test_paths.h"
 #include "gameplay/char_entry.h"
 #include "gameplay/drop_points_manager.h"
 #include "gameplay/level_no1.h"
@@ -30,7 +31,7 @@ namespace {
 /// One frame of game time at the simulated step, as the script subtracts it.
 const float kFrame = static_cast<float>(1.0 / 60.0);
 
-std::filesystem::path assetsDir() { return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets"; }
+std::filesystem::path assetsDir() { return haulage::testing::gameAssets(); }
 
 /// A Cargo world with ten level objects, each carrying a LevelNo1 wired to one shared set of
 /// objects: the player truck from the catalogue, a trailer, the character, the canvases, the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gameplay/animation_trigger.h"
+#include "test_paths.h"
 #include "gameplay/attach_trailer_trigger.h"
 #include "gameplay/l1_new_mission.h"
 #include "gameplay/level_no1.h"
@@ -30,7 +31,7 @@
 namespace haulage::game {
 namespace {
 
-std::filesystem::path assetsDir() { return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets"; }
+std::filesystem::path assetsDir() { return haulage::testing::gameAssets(); }
 
 /// Doors "Open" -> "Closed" on the trigger "closeDoors"; the character's bool "IsLifting".
 void addControllers(Runtime& rt) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gameplay/checkpoints.h"
+#include "test_paths.h"
 #include "game_fixture.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/media_system.h"
@@ -22,7 +23,7 @@
 namespace haulage::game {
 namespace {
 
-std::filesystem::path assetsDir() { return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets"; }
+std::filesystem::path assetsDir() { return haulage::testing::gameAssets(); }
 
 float yawOf(const Object& o) {
     const Vec3 f = o.transform().forward();

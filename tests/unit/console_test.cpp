@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/automation/console.h"
+#include "test_paths.h"
 #include "platform/ui/text.h"
 #include "recorder.h"
 
@@ -205,11 +206,10 @@ TEST(ConsolePrint, TreeShowsObjectsActiveFlagsAndComponents) {
     EXPECT_NE(o.out.find("  Panel (inactive)\n"), std::string::npos) << o.out;
 }
 
-#ifdef HAULAGE_BINARY
 /// Runs the command line and returns its status and standard output.
 std::pair<int, std::string> commandLine(const std::string& args) {
     std::string out;
-    FILE* p = popen((std::string(HAULAGE_BINARY) + " " + args + " 2>/dev/null").c_str(), "r");
+    FILE* p = popen((haulage::testing::haulageBinary().string() + " " + args + " 2>/dev/null").c_str(), "r");
     char buf[512];
     while (p && fgets(buf, sizeof buf, p)) out += buf;
     const int status = p ? pclose(p) : -1;
@@ -243,7 +243,6 @@ TEST(CommandLine, EachScriptRunsInFreshStateAndTheLastLineCounts) {
     EXPECT_EQ(out.rfind("haulage ", 0), 0u);
     fs::remove_all(root);
 }
-#endif
 
 }  // namespace
 }  // namespace haulage::testing

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gameplay/level_heavy_vehicle.h"
+#include "test_paths.h"
 #include "gameplay/level_oil_tanker.h"
 #include "levels/level_manager_heavy_vehicle_mode.h"
 #include "levels/level_manager_oil_tanker_mode.h"
@@ -29,7 +30,7 @@ namespace {
 
 const float kFrame = static_cast<float>(1.0 / 60.0);
 
-std::filesystem::path assetsDir() { return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets"; }
+std::filesystem::path assetsDir() { return haulage::testing::gameAssets(); }
 
 enum class Mode { Heavy, Oil };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/class_info.h"
+#include "test_paths.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input.h"
 #include "platform/physics/colliders.h"
@@ -32,7 +33,7 @@ public:
     void onTriggerLeave(Object&) override { ++leaves; }
 };
 
-std::filesystem::path assetsDir() { return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets"; }
+std::filesystem::path assetsDir() { return haulage::testing::gameAssets(); }
 
 Runtime::Options quiet() {
     Runtime::Options o;
