@@ -1,6 +1,7 @@
 #include "ads/reward_receivers.h"
 
 #include "frontend/rewarded_trucks.h"
+#include "gameplay/weather_skyboxing.h"
 #include "platform/core/log.h"
 
 namespace haulage::game {
@@ -17,10 +18,11 @@ void unlockFreeTruck(Log&) {
     if (auto panel = newRewardedTruck::Instance) panel->unlockLogic();
 }
 
-// The sky's receiver is not in the game yet; until it is, the reward is only written to the log.
-
 void applyChosenSky(Log& log) {
-    log.info("Reward for WeatherSkyboxing.setSkybox: WeatherSkyboxing is not in the game yet");
+    if (auto sky = WeatherSkyboxing::Instance)
+        sky->setSkybox(sky->skyBoxIndex);
+    else
+        log.info("Reward for WeatherSkyboxing.setSkybox: this scene has no WeatherSkyboxing");
 }
 
 }  // namespace haulage::game
