@@ -230,6 +230,32 @@ TEST_F(Menu, TheNoticeSoundsAndCountsAsSeenBeforeAnyPress) {
     EXPECT_EQ(rt.scenes().loadsCompleted(), 0u);
 }
 
+TEST_F(Menu, ALoadingPanelsBarRunsFromZeroEachTimeItIsShownAndStopsWhenHidden) {
+    Object& panel = inactive("LoadingPanel");
+    auto& bar = panel.addComponent<LoadingScreen>();
+    auto& slider = rt.world().create("Bar", &panel.transform()).addComponent<Slider>();
+    slider.setMaxValue(100);
+    auto& text = rt.world().create("Percentage", &panel.transform()).addComponent<Text>();
+    bar.loadingSlider = slider;
+    bar.loadingPercentage = text;
+    panel.setActive(true);
+    EXPECT_EQ(text.text, "0 %");
+    // 101 steps 0.05 s apart: 100 shows after 5 s, and nothing follows it.
+    EXPECT_NEAR(gameSecondsUntil([&] { return text.text == "100 %"; }), 5.0, 1e-6);
+    EXPECT_EQ(slider.value(), 100);
+    rt.frames(120);
+    EXPECT_EQ(rt.scenes().loadsCompleted(), 0u);
+
+    panel.setActive(false);
+    panel.setActive(true);
+    EXPECT_EQ(text.text, "0 %");
+    rt.frames(30);  // 0.5 s: ten steps on
+    EXPECT_EQ(text.text, "10 %");
+    panel.setActive(false);
+    rt.frames(60);
+    EXPECT_EQ(text.text, "10 %");
+}
+
 TEST_F(Menu, AnInformationPanelUpAtTheStartStopsGameTimeUntilDismissed) {
     Object& panel = rt.world().create("Info");
     auto& info = panel.addComponent<InfoPanelActive>();
