@@ -1,5 +1,5 @@
 // Content costs: building a 2,000-object scene from its file, and how fast a scripted run of
-// the demo scene goes (simulated seconds per wall second).
+// the game goes from its launch (simulated seconds per wall second).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -59,7 +59,7 @@ void BM_LoadSceneOf2000ObjectsFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSceneOf2000ObjectsFromFile)->Unit(benchmark::kMillisecond);
 
-void BM_ScriptedDemoRunSpeed(benchmark::State& state) {
+void BM_ScriptedLaunchRunSpeed(benchmark::State& state) {
     const fs::path data = fs::temp_directory_path() / ("haulage-bench-data-" + std::to_string(::getpid()));
     Session::Options so;
     so.dataDir = data;
@@ -72,14 +72,14 @@ void BM_ScriptedDemoRunSpeed(benchmark::State& state) {
         session.boot();
         Runtime& rt = session.runtime();
         const auto start = std::chrono::steady_clock::now();
-        rt.frames(200);  // well inside the demo's four seconds
+        rt.frames(200);  // the splash, waiting on its privacy notice
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         simulated += 200 * rt.simulatedFrameTime();
     }
     state.counters["simulated_s_per_wall_s"] = simulated / wall;
     fs::remove_all(data);
 }
-BENCHMARK(BM_ScriptedDemoRunSpeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptedLaunchRunSpeed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace haulage

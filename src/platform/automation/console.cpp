@@ -244,8 +244,12 @@ void Console::execute(const ScriptLine& l) {
         needArgs(l, 1, 1, "load N");
         const int index = whole(tk[1], n);
         if (!session_.running()) {
-            session_.boot();
+            // Starting in a scene: the run begins there, without passing through build index 0.
+            session_.boot(index);
             logMark_ = 0;
+            if (session_.runtime().scenes().current() != index)
+                throw ScriptError(n, fmt::format("no scene has build index {}", index));
+            return;
         }
         Runtime& rt = session_.runtime();
         if (!rt.scenes().has(index)) throw ScriptError(n, fmt::format("no scene has build index {}", index));

@@ -45,10 +45,10 @@ void Session::createRuntime() {
     for (auto& hook : runtimeHooks_) hook(*runtime_);
 }
 
-void Session::boot() {
+void Session::boot(int buildIndex) {
     if (runtime_) quit();
     createRuntime();
-    runtime_->scenes().load(0);
+    runtime_->scenes().load(buildIndex);
     runtime_->frame();
 }
 

@@ -31,9 +31,10 @@ public:
     explicit Session(Options options);
     ~Session();
 
-    /// Starts the application: a fresh runtime at build index 0. The load takes effect in the
-    /// first frame, which runs inside this call.
-    void boot();
+    /// Starts the application: a fresh runtime at build index 0 (a launch), or at another index
+    /// (a script that starts in a world). The load takes effect in the first frame, which runs
+    /// inside this call.
+    void boot(int buildIndex = 0);
     /// Ends the run as a quit does: the store is synced and the runtime shut down.
     void quit();
     /// quit(), then a fresh process state (every class's shared fields back to their defaults),
