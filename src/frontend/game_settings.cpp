@@ -139,4 +139,8 @@ void SongManager::onFirstFrame() {
     if (music == 0 || music == 1) playOrStop(song, music == 1);
 }
 
+HAULAGE_REGISTER(gameSettings);
+HAULAGE_REGISTER(PauseMenu);
+HAULAGE_REGISTER(SongManager);
+
 }  // namespace haulage::game

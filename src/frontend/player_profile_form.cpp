@@ -96,4 +96,7 @@ void DropDownValueCheck::CheckLable() {
     }
 }
 
+HAULAGE_REGISTER(PlayerProfileForm);
+HAULAGE_REGISTER(DropDownValueCheck);
+
 }  // namespace haulage::game

@@ -27,4 +27,6 @@ void UIControllerSwitch::everyFrame() {
     setActive(SteeringControlSprite, value);
 }
 
+HAULAGE_REGISTER(UIControllerSwitch);
+
 }  // namespace haulage::game
