@@ -16,7 +16,9 @@
 
 namespace haulage::game {
 
-/// The main menu's settings panel: sound, music and the driving control style.
+/// The main menu's settings panel: sound, music and the driving control style. It belongs on an
+/// object that is active while the menu is, after BgSong's audio source (an earlier component
+/// or object), so that a stored "music" 0 stops a song that has already started.
 class gameSettings : public Behaviour {
     HAULAGE_CLASS(gameSettings)
 public:
