@@ -9,6 +9,9 @@ namespace haulage::testing {
 /// The game's assets directory in the source tree.
 std::filesystem::path gameAssets();
 
+/// The scenario worlds' assets (tests/scenario_assets), which use the game's prefabs.
+std::filesystem::path scenarioAssets();
+
 /// The built `haulage` executable.
 std::filesystem::path haulageBinary();
 
