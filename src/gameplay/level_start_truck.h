@@ -1,8 +1,8 @@
 #pragma once
 // The start of a driving level: on its first frame the selected truck (the stored "Truck") is
 // spawned at this object's pose as the player vehicle, engine running, and the level's trailer
-// is set in line behind it and coupled. It runs once per activation of its level, after the
-// level's truck substitution has had its say.
+// is set in line behind it and coupled. It runs on the level's first frame, after the level's
+// truck substitution (at its creation) has had its say.
 
 #include "platform/core/class_info.h"
 
