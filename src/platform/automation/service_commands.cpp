@@ -12,6 +12,7 @@
 
 #include "platform/automation/session.h"
 #include "platform/services/services.h"
+#include "platform/store/settings_store.h"
 
 namespace haulage {
 
@@ -52,6 +53,17 @@ std::vector<AdFormat> formats(const ScriptToken& t, int line, bool allowAll, con
     if (allowAll && t.text == "all") return {kAdFormats.begin(), kAdFormats.end()};
     if (auto f = parseAdFormat(t.text)) return {*f};
     usage(line, text);
+}
+
+/// The notifications service's book: the running game's, or the one kept in the data directory.
+NotificationBook notificationBook(Session& session) {
+    if (session.running()) {
+        Notifications& service = session.runtime().services().notifications();
+        NotificationBook book = NotificationBook::load(session.options().dataDir / NotificationBook::kFileName);
+        book.scheduled = service.scheduled();  // the live schedule, even where the file could not be written
+        return book;
+    }
+    return NotificationBook::load(session.options().dataDir / NotificationBook::kFileName);
 }
 
 const char* onOff(bool on) { return on ? "on" : "off"; }
@@ -215,6 +227,16 @@ std::optional<bool> serviceCondition(Session& session, const std::vector<ScriptT
         got = std::to_string(sim.analyticsRecords.size());
         return static_cast<std::int64_t>(sim.analyticsRecords.size()) == want;
     }
+    if (what == "notifications") {
+        constexpr const char* text = "expect notifications N";
+        if (c.size() != 2) usage(line, text);
+        const std::int64_t want = wholeNumber(c[1], line, text);
+        if (want < 0) usage(line, text);
+        const auto count = static_cast<std::int64_t>(notificationBook(session).scheduled.size());
+        expected = fmt::format("{} scheduled notification(s)", want);
+        got = std::to_string(count);
+        return count == want;
+    }
     return std::nullopt;
 }
 
@@ -233,6 +255,10 @@ bool printService(Session& session, const std::string& what, std::ostream& out) 
             out << fmt::format("ads paid {} {} {}\n", toString(f), sim.format(f).paid.valueMicros, sim.format(f).paid.currencyCode);
         for (const auto& [key, value] : sim.tavoraConsent) out << fmt::format("tavora {} {}\n", key, value);
         out << "applovin-consent " << (sim.appLovinConsent ? (*sim.appLovinConsent ? "true" : "false") : "unset") << "\n";
+        return true;
+    }
+    if (what == "notifications") {
+        out << notificationBook(session).listing();
         return true;
     }
     if (what == "analytics") {
