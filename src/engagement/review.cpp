@@ -82,7 +82,10 @@ Sequence ReviewHandler::requestReviewFlow() {
         co_return;
     }
 
-    auto launch = launchFlow(*_reviewManager, *request->ticket);
+    // A copy in the sequence's own frame: with GCC 12 a reference into the shared result,
+    // passed straight to the launch from here, read as an empty ticket.
+    const ReviewTicket ticket = *request->ticket;
+    auto launch = launchFlow(*_reviewManager, ticket);
     co_await waitUntil([launch] { return launch->done; });
     if (launch->error != ReviewError::None) log().error("Failed to launch review flow: " + toString(launch->error));
     else log().info("Review flow launched successfully");

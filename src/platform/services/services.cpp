@@ -202,8 +202,8 @@ void Services::platformEvents() {
     core_->sim->advanceRealTime(now - core_->lastRealClock);
     core_->lastRealClock = now;
     core_->reapChildren();
-    notifications_->deliverDue();
     core_->deliverDue();
+    notifications_->deliverDue();  // after the completions: a permission answered this frame counts
 }
 
 }  // namespace haulage
