@@ -2,7 +2,9 @@
 // dialog answered by the simulated user, and due notifications shown (and handed to the
 // desktop's notification service in a played game).
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -247,8 +249,15 @@ void SimulatedNotifications::showOnDesktop(const ScheduledNotification& n) {
     std::string text = n.notification.text;
     // Title and text go as arguments of their own, after "--": no shell and no option sees them.
     char* argv[] = {program.data(), appName.data(), urgency.data(), endOfOptions.data(), title.data(), text.data(), nullptr};
+    // Its own complaints (no notification server on the bus, say) stay out of the game's output.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ); rc != 0) {
+    const int rc = posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (rc != 0) {
         desktopUnavailable_ = true;
         core_->runtime.log().infof("Desktop notifications are off: {} cannot be started: {}", program, std::strerror(rc));
         return;
