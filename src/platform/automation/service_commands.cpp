@@ -57,13 +57,14 @@ std::vector<AdFormat> formats(const ScriptToken& t, int line, bool allowAll, con
 
 /// The notifications service's book: the running game's, or the one kept in the data directory.
 NotificationBook notificationBook(Session& session) {
-    if (session.running()) {
-        Notifications& service = session.runtime().services().notifications();
-        NotificationBook book = NotificationBook::load(session.options().dataDir / NotificationBook::kFileName);
-        book.scheduled = service.scheduled();  // the live schedule, even where the file could not be written
-        return book;
-    }
-    return NotificationBook::load(session.options().dataDir / NotificationBook::kFileName);
+    const auto file = session.options().dataDir / NotificationBook::kFileName;
+    if (!session.running()) return NotificationBook::load(file);
+    // The running service reads (or sets aside) the file first; its schedule is the live one,
+    // even where the file could not be written.
+    auto scheduled = session.runtime().services().notifications().scheduled();
+    NotificationBook book = NotificationBook::load(file);
+    book.scheduled = std::move(scheduled);
+    return book;
 }
 
 const char* onOff(bool on) { return on ? "on" : "off"; }
