@@ -12,7 +12,6 @@
 
 #include "platform/automation/session.h"
 #include "platform/services/services.h"
-#include "platform/store/settings_store.h"
 
 namespace haulage {
 
