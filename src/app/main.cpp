@@ -3,6 +3,7 @@
 //   haulage play [--data-dir DIR] [--assets DIR] [--max-frames N]
 //   haulage script FILE... [--data-dir DIR] [--assets DIR]
 //   haulage validate [--assets DIR]
+//   haulage notifications [--data-dir DIR]
 //   haulage --help | --version
 
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 
 #include "platform/automation/console.h"
 #include "platform/automation/session.h"
+#include "platform/services/notifications.h"
 
 #ifndef HAULAGE_VERSION
 #define HAULAGE_VERSION "0.0.0"
@@ -42,6 +44,7 @@ constexpr const char* kUsage =
     "usage: haulage play [--data-dir DIR] [--assets DIR] [--max-frames N]\n"
     "       haulage script FILE... [--data-dir DIR] [--assets DIR]\n"
     "       haulage validate [--assets DIR]\n"
+    "       haulage notifications [--data-dir DIR]\n"
     "       haulage --help | --version\n"
     "\n"
     "  play            run the game (headless for now) from build index 0 until it quits;\n"
@@ -50,6 +53,8 @@ constexpr const char* kUsage =
     "                  --data-dir is given) a fresh data directory; exit 0 when every\n"
     "                  expectation held, 1 when one failed, 2 when a script cannot run\n"
     "  validate        check every scene and prefab under the assets directory\n"
+    "  notifications   list the game's scheduled notifications, its notification channels\n"
+    "                  and the permission's answer, as kept in the data directory\n"
     "  --data-dir DIR  keep the stored settings in DIR (default: $XDG_DATA_HOME/haulage, or\n"
     "                  ~/.local/share/haulage)\n"
     "  --assets DIR    the game's content (default: $HAULAGE_ASSETS, or the assets the game\n"
@@ -209,6 +214,19 @@ int validate(const Options& options) {
     return 0;
 }
 
+int notifications(const Options& options) {
+    const fs::path dir = options.dataDir.value_or(haulage::SettingsStore::defaultDirectory());
+    try {
+        const auto book = haulage::NotificationBook::load(dir / haulage::NotificationBook::kFileName);
+        std::fputs(book.listing().c_str(), stdout);
+        if (book.scheduled.empty()) std::printf("no notifications are scheduled\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "haulage: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,5 +266,6 @@ int main(int argc, char** argv) {
     if (options.command == "play") return play(options);
     if (options.command == "script") return script(options);
     if (options.command == "validate") return validate(options);
+    if (options.command == "notifications") return notifications(options);
     return usageError("unknown command " + options.command);
 }

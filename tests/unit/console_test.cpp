@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/automation/console.h"
+#include "platform/services/notifications.h"
 #include "test_paths.h"
 #include "platform/ui/text.h"
 #include "recorder.h"
@@ -158,6 +159,7 @@ const ConsoleCase kCases[] = {
      "boot\nset Counter.shared true\npref int coins 3\nrelaunch\nexpect pref int coins 3\nexpect field Counter.shared false\n"
      "expect text /UI/Readout \"Count 0\"",
      0, ""},
+    {"NotificationsCountWithOrWithoutTheGame", "expect notifications 0\nboot\nexpect notifications 0\nprint notifications", 0, ""},
     {"InputCommands", "boot\njoystick 0.5 -1\naxis Horizontal 1\nkey Space down\ntouch 1 10 20 began\nframes 1", 0, ""},
 
     // Failed expectations: status 1, expected and actual.
@@ -168,6 +170,7 @@ const ConsoleCase kCases[] = {
     {"WaitTimesOut", "boot\nwait-until active /UI/Panel within 0.5", 1,
      "t.hscript:2: expected /UI/Panel active within 0.5 s, got inactive"},
     {"FieldDiffers", "boot\nexpect field Counter@Counter.count 4", 1, "t.hscript:2: expected Counter@Counter.count = 4, got 0"},
+    {"NotificationsDiffer", "boot\nexpect notifications 2", 1, "t.hscript:2: expected 2 scheduled notification(s), got 0"},
     {"NoLoadSincePrevious", "boot\nframes 1\nexpect loaded 0", 1, "t.hscript:3: expected a load of scene 0, got no load"},
 
     // Scripts that cannot run: status 2.
@@ -179,6 +182,7 @@ const ConsoleCase kCases[] = {
     {"BadValue", "boot\nset /UI/Volume loud", 2, "t.hscript:2: expected a number, got loud"},
     {"NotBooted", "frames 3", 2, "t.hscript:1: the application is not running: boot it first"},
     {"UnclosedString", "boot\nexpect log \"oops", 2, "t.hscript:2: a string is not closed with \""},
+    {"NotificationsCountIsANumber", "expect notifications some", 2, "t.hscript:1: usage: expect notifications N"},
     {"NotAButton", "boot\nclick /UI/Readout", 2, "t.hscript:2: /UI/Readout is not a button"},
 };
 
@@ -242,6 +246,37 @@ TEST(CommandLine, EachScriptRunsInFreshStateAndTheLastLineCounts) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.rfind("haulage ", 0), 0u);
     fs::remove_all(root);
+}
+
+TEST(CommandLine, NotificationsListsWhatTheDataDirectoryKeeps) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("haulage-cli-notifications-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto [status, out] = commandLine("notifications --data-dir " + dir.string());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "no notifications are scheduled\n");
+
+    NotificationBook book;
+    book.permissions["android.permission.POST_NOTIFICATIONS"] = true;
+    book.channels.push_back({"daily_reminder_channel", "Daily Reminders", "Reminders.", 3});
+    LocalTime noon, later;
+    LocalTime::parse("2026-06-02 12:00", noon);
+    LocalTime::parse("2026-06-03 12:00", later);
+    book.scheduled.push_back({2, "daily_reminder_channel", {"We miss you!", "Say \"hi\"", "default", "default", noon}});
+    book.scheduled.push_back({3, "daily_reminder_channel", {"\u26FD Go", "\U0001F69A", "default", "", later}});
+    book.save(dir / NotificationBook::kFileName);
+    std::tie(status, out) = commandLine("notifications --data-dir " + dir.string());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out,
+              "permission android.permission.POST_NOTIFICATIONS granted\n"
+              "channel daily_reminder_channel \"Daily Reminders\" 3\n"
+              "2026-06-02 12:00:00 daily_reminder_channel \"We miss you!\" \"Say \\\"hi\\\"\"\n"
+              "2026-06-03 12:00:00 daily_reminder_channel \"\u26FD Go\" \"\U0001F69A\"\n");
+
+    std::ofstream(dir / NotificationBook::kFileName) << "[1, 2";
+    std::tie(status, out) = commandLine("notifications --data-dir " + dir.string());
+    EXPECT_EQ(status, 1);  // and says why on standard error
+    EXPECT_EQ(out, "");
+    fs::remove_all(dir);
 }
 
 }  // namespace

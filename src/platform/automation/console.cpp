@@ -258,7 +258,7 @@ void Console::execute(const ScriptLine& l) {
         return;
     }
     if (cmd == "print") {
-        needArgs(l, 1, 1, "print prefs|tree|log");
+        needArgs(l, 1, 1, "print prefs|tree|log|ads|notifications|analytics");
         const std::string& what = tk[1].text;
         if (what == "prefs") {
             for (auto& e : session_.store().entries()) out_ << prefLine(e) << "\n";
@@ -270,7 +270,7 @@ void Console::execute(const ScriptLine& l) {
             const auto& lines = runtime(n).log().lines();
             for (std::size_t i = logMark_; i < lines.size(); ++i) out_ << formatLogLine(lines[i]) << "\n";
         } else if (!printService(session_, what, out_)) {
-            throw ScriptError(n, "print what? prefs, tree, log, ads or analytics");
+            throw ScriptError(n, "print what? prefs, tree, log, ads, notifications or analytics");
         }
         out_.flush();
         return;

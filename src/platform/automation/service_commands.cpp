@@ -54,6 +54,18 @@ std::vector<AdFormat> formats(const ScriptToken& t, int line, bool allowAll, con
     usage(line, text);
 }
 
+/// The notifications service's book: the running game's, or the one kept in the data directory.
+NotificationBook notificationBook(Session& session) {
+    const auto file = session.options().dataDir / NotificationBook::kFileName;
+    if (!session.running()) return NotificationBook::load(file);
+    // The running service reads (or sets aside) the file first; its schedule is the live one,
+    // even where the file could not be written.
+    auto scheduled = session.runtime().services().notifications().scheduled();
+    NotificationBook book = NotificationBook::load(file);
+    book.scheduled = std::move(scheduled);
+    return book;
+}
+
 const char* onOff(bool on) { return on ? "on" : "off"; }
 
 const char* positionName(AdPosition p) {
@@ -215,6 +227,16 @@ std::optional<bool> serviceCondition(Session& session, const std::vector<ScriptT
         got = std::to_string(sim.analyticsRecords.size());
         return static_cast<std::int64_t>(sim.analyticsRecords.size()) == want;
     }
+    if (what == "notifications") {
+        constexpr const char* text = "expect notifications N";
+        if (c.size() != 2) usage(line, text);
+        const std::int64_t want = wholeNumber(c[1], line, text);
+        if (want < 0) usage(line, text);
+        const auto count = static_cast<std::int64_t>(notificationBook(session).scheduled.size());
+        expected = fmt::format("{} scheduled notification(s)", want);
+        got = std::to_string(count);
+        return count == want;
+    }
     return std::nullopt;
 }
 
@@ -233,6 +255,10 @@ bool printService(Session& session, const std::string& what, std::ostream& out) 
             out << fmt::format("ads paid {} {} {}\n", toString(f), sim.format(f).paid.valueMicros, sim.format(f).paid.currencyCode);
         for (const auto& [key, value] : sim.tavoraConsent) out << fmt::format("tavora {} {}\n", key, value);
         out << "applovin-consent " << (sim.appLovinConsent ? (*sim.appLovinConsent ? "true" : "false") : "unset") << "\n";
+        return true;
+    }
+    if (what == "notifications") {
+        out << notificationBook(session).listing();
         return true;
     }
     if (what == "analytics") {

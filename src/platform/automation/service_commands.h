@@ -1,7 +1,7 @@
 #pragma once
 // The automation console's commands for the outside services: net, ads ..., fail, heal,
-// memory, platform, clock; the conditions ad-showing, no-ad-showing, analytics; and
-// print ads / print analytics.
+// memory, platform, clock; the conditions ad-showing, no-ad-showing, analytics, notifications;
+// and print ads / print analytics / print notifications.
 
 #include <optional>
 #include <ostream>
@@ -19,7 +19,7 @@ bool runServiceCommand(Session& session, const ScriptLine& line);
 /// Evaluates a service condition (the tokens after "expect"); nullopt when it is not one.
 std::optional<bool> serviceCondition(Session& session, const std::vector<ScriptToken>& condition, int line,
                                      std::string& expected, std::string& got);
-/// Prints `what` ("ads", "analytics"); false when it is not a service's.
+/// Prints `what` ("ads", "analytics", "notifications"); false when it is not a service's.
 bool printService(Session& session, const std::string& what, std::ostream& out);
 
 }  // namespace haulage

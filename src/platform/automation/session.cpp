@@ -17,12 +17,14 @@ Session::Session(Options options) : options_(std::move(options)) {
     (void)content_->sceneTable();  // refuse bad content before anything runs
     simulation_ = std::make_shared<Simulation>();
     simulation_->browserRecordsOnly = options_.scripted;  // a played game opens the real browser
+    simulation_->desktopNotifications = !options_.scripted;  // and shows due notifications there
     if (options_.scripted) {
         // Scripted runs are repeatable: the local clock starts at the same moment every time
         // (a script moves it with `clock`).
         LocalTime start;
         LocalTime::parse("2026-06-01 09:00", start);
         simulation_->setLocalTime(start);
+        simulation_->seedRandom(1);  // and the game's random picks repeat too
     }
 }
 

@@ -17,6 +17,13 @@ struct LocalTime {
     static bool parse(const std::string& text, LocalTime& out);
     std::string toString() const;  ///< "YYYY-MM-DD HH:MM:SS"
     LocalTime plusSeconds(std::int64_t s) const { return {secondsSinceEpoch + s}; }
+    LocalTime plusMinutes(std::int64_t m) const { return plusSeconds(m * 60); }
+    LocalTime plusDays(std::int64_t d) const { return plusSeconds(d * 86400); }
+    /// 00:00 of the same day.
+    LocalTime startOfDay() const {
+        const std::int64_t s = secondsSinceEpoch;
+        return {(s >= 0 ? s / 86400 : (s - 86399) / 86400) * 86400};
+    }
     friend auto operator<=>(const LocalTime&, const LocalTime&) = default;
 };
 

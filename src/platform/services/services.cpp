@@ -69,6 +69,7 @@ Simulation::Simulation() {
     adapters = {{"com.google.android.gms.ads.MobileAds", {AdapterState::Ready, "Ready"}},
                 {"com.google.ads.mediation.applovin.AppLovinMediationAdapter", {AdapterState::Ready, "Ready"}}};
     clockSetTo_ = hostLocalTime();
+    random_.seed(std::random_device{}());
 }
 
 const std::vector<std::string>& Simulation::serviceNames() {
@@ -159,7 +160,10 @@ Services::Services(Runtime& runtime, std::shared_ptr<Simulation> simulation)
       analytics_(std::make_unique<services_detail::SimulatedAnalytics>(core_)),
       backend_(std::make_unique<services_detail::SimulatedBackend>(core_)),
       device_(std::make_unique<services_detail::SimulatedDevice>(core_)),
-      browser_(std::make_unique<services_detail::SimulatedBrowser>(core_)) {
+      browser_(std::make_unique<services_detail::SimulatedBrowser>(core_)),
+      notifications_(std::make_unique<services_detail::SimulatedNotifications>(core_)),
+      review_(std::make_unique<services_detail::SimulatedReview>(core_)),
+      random_(std::make_unique<services_detail::SimulatedRandom>(core_)) {
     core_->lastRealClock = runtime.time().realClock();
 }
 
@@ -178,6 +182,9 @@ Analytics& Services::analytics() { return *analytics_; }
 Backend& Services::backend() { return *backend_; }
 Device& Services::device() { return *device_; }
 Browser& Services::browser() { return *browser_; }
+Notifications& Services::notifications() { return *notifications_; }
+ReviewFlow& Services::review() { return *review_; }
+RandomSource& Services::random() { return *random_; }
 Simulation& Services::simulation() { return *core_->sim; }
 
 void Services::useSimulation(std::shared_ptr<Simulation> simulation) {
@@ -185,6 +192,7 @@ void Services::useSimulation(std::shared_ptr<Simulation> simulation) {
     core_->screenOwner = 0;
     core_->sim = std::move(simulation);
     core_->refreshBanners();
+    notifications_->forget();
 }
 
 std::size_t Services::pendingEvents() const { return core_->pending.size(); }
@@ -195,6 +203,7 @@ void Services::platformEvents() {
     core_->lastRealClock = now;
     core_->reapChildren();
     core_->deliverDue();
+    notifications_->deliverDue();  // after the completions: a permission answered this frame counts
 }
 
 }  // namespace haulage

@@ -1,6 +1,7 @@
 #pragma once
 // The services behind the game, as they run here: a simulated ad network with its consent
-// service and mediation adapters, analytics, the mobile backend, the device and the browser.
+// service and mediation adapters, analytics, the mobile backend, the device, the browser, local
+// notifications, the store review flow and the random source of game code.
 //
 // `Simulation` is the simulated outside world: the knobs scripts and tests turn (fill, latency,
 // the viewer, failures, device facts) and the records they inspect (what is on screen, what
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,9 @@
 #include "platform/services/analytics.h"
 #include "platform/services/consent.h"
 #include "platform/services/device.h"
+#include "platform/services/notifications.h"
+#include "platform/services/random.h"
+#include "platform/services/review.h"
 
 namespace haulage {
 
@@ -117,6 +122,18 @@ public:
     /// hands the address to the desktop's opener.
     bool browserRecordsOnly = true;
 
+    /// What the user answers when the game asks for a permission.
+    bool grantsPermissions = true;
+    /// Due notifications are also handed to the desktop's notification service (a played
+    /// game); otherwise they are only recorded.
+    bool desktopNotifications = false;
+    /// Real seconds a review request or launch takes to complete.
+    double reviewLatency = 0.05;
+
+    /// Seeds the random source of game code (scripted runs use a fixed seed).
+    void seedRandom(std::uint32_t seed) { random_.seed(seed); }
+    std::mt19937& randomEngine() { return random_; }
+
     // ---- Records -----------------------------------------------------------------------
 
     /// The full-screen ad on screen.
@@ -156,6 +173,13 @@ public:
 
     int backendChecks = 0;
 
+    int permissionRequests = 0;
+    /// Every notification that fell due with the permission granted, in order.
+    std::vector<ScheduledNotification> shownNotifications;
+    int reviewRequests = 0;
+    /// Review flows launched with a good ticket (the store decides whether it prompts).
+    int reviewLaunches = 0;
+
     int sleepTimeout = Device::kSystemSleep;  ///< as set by the game
     int qualityLevel = 0;                      ///< as set by the game
 
@@ -167,6 +191,7 @@ private:
     LocalTime clockSetTo_;
     double clockSetAt_ = 0;  // realElapsed_ when the clock was set
     double realElapsed_ = 0;
+    std::mt19937 random_;
 };
 
 namespace services_detail {
@@ -178,6 +203,9 @@ class SimulatedAnalytics;
 class SimulatedBackend;
 class SimulatedDevice;
 class SimulatedBrowser;
+class SimulatedNotifications;
+class SimulatedReview;
+class SimulatedRandom;
 }  // namespace services_detail
 
 class Services : public FrameSystem {
@@ -194,6 +222,9 @@ public:
     Backend& backend();
     Device& device();
     Browser& browser();
+    Notifications& notifications();
+    ReviewFlow& review();
+    RandomSource& random();
     Simulation& simulation();
 
     /// Switches to another simulated world (a session's, shared by its runtimes). Meant for
@@ -215,6 +246,9 @@ private:
     std::unique_ptr<services_detail::SimulatedBackend> backend_;
     std::unique_ptr<services_detail::SimulatedDevice> device_;
     std::unique_ptr<services_detail::SimulatedBrowser> browser_;
+    std::unique_ptr<services_detail::SimulatedNotifications> notifications_;
+    std::unique_ptr<services_detail::SimulatedReview> review_;
+    std::unique_ptr<services_detail::SimulatedRandom> random_;
 };
 
 }  // namespace haulage

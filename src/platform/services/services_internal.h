@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,55 @@ class SimulatedBrowser : public Browser {
 public:
     explicit SimulatedBrowser(std::shared_ptr<Core> core) : core_(std::move(core)) {}
     bool open(const std::string& url) override;
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+class SimulatedNotifications : public Notifications {
+public:
+    explicit SimulatedNotifications(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+    bool hasPermission(const std::string& permission) override;
+    void requestPermission(const std::string& permission) override;
+    void registerChannel(const NotificationChannel& channel) override;
+    int sendNotification(const LocalNotification& notification, const std::string& channelId) override;
+    void cancelAllScheduledNotifications() override;
+    std::vector<ScheduledNotification> scheduled() override;
+
+    /// Frame step 1: the notifications whose fire time has come leave the schedule and are shown.
+    void deliverDue();
+    /// Forgets the book read for another world (it is read again from the store's directory).
+    void forget() { book_.reset(); }
+
+private:
+    /// The book, read on first use from beside the store (in memory only without a store).
+    NotificationBook& book();
+    void save();
+    void showOnDesktop(const ScheduledNotification& n);
+
+    std::shared_ptr<Core> core_;
+    std::optional<NotificationBook> book_;
+    std::filesystem::path file_;  // empty: no store, nothing written
+    bool warnedUnwritable_ = false;
+    bool desktopUnavailable_ = false;
+};
+
+class SimulatedReview : public ReviewFlow {
+public:
+    explicit SimulatedReview(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+    void requestReviewFlow(std::function<void(std::optional<ReviewTicket>, ReviewError)> done) override;
+    void launchReviewFlow(const ReviewTicket& ticket, std::function<void(ReviewError)> done) override;
+
+private:
+    std::shared_ptr<Core> core_;
+    std::set<std::uint64_t> unusedTickets_;
+    std::uint64_t nextTicket_ = 1;
+};
+
+class SimulatedRandom : public RandomSource {
+public:
+    explicit SimulatedRandom(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+    int index(int count) override;
 
 private:
     std::shared_ptr<Core> core_;
