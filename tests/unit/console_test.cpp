@@ -57,6 +57,7 @@ const char* kScene = R"({ "scene": "Console", "objects": [
   { "name": "Counter", "components": [ { "class": "Counter", "panel": "/UI/Panel", "readout": "/UI/Readout",
                                          "stops": ["/UI", "/UI/Panel"] } ] },
   { "name": "Other", "components": [ { "class": "Counter" } ] },
+  { "name": "Song", "components": [ { "class": "AudioSource", "clip": "tune", "playOnAwake": false } ] },
   { "name": "UI", "components": [ { "class": "Canvas" } ], "children": [
     { "name": "Panel", "active": false },
     { "name": "Readout", "components": [ { "class": "Text", "text": "Count 0" } ] },
@@ -78,6 +79,8 @@ struct Assets {
         std::ofstream(root / "scenes.json")
             << R"({ "scenes": [ { "index": 0, "file": "scenes/c.json" }, { "index": 1, "file": "scenes/c.json" } ] })";
         std::ofstream(root / "scenes/c.json") << kScene;
+        fs::create_directories(root / "media");
+        std::ofstream(root / "media/songs.json") << R"({ "audio": [ { "name": "tune", "length": 5 } ] })";
     }
     ~Assets() { fs::remove_all(root); }
 };
@@ -158,6 +161,10 @@ const ConsoleCase kCases[] = {
      "boot\nset Counter.shared true\npref int coins 3\nrelaunch\nexpect pref int coins 3\nexpect field Counter.shared false\n"
      "expect text /UI/Readout \"Count 0\"",
      0, ""},
+    {"SongAndListener",
+     "boot\nexpect not-playing /Song\ncall /Song:AudioSource.play\nexpect playing /Song\nexpect listener-volume 1\n"
+     "advance 5.5\nexpect not-playing /Song",
+     0, ""},
     {"InputCommands", "boot\njoystick 0.5 -1\naxis Horizontal 1\nkey Space down\ntouch 1 10 20 began\nframes 1", 0, ""},
 
     // Failed expectations: status 1, expected and actual.
@@ -168,6 +175,8 @@ const ConsoleCase kCases[] = {
     {"WaitTimesOut", "boot\nwait-until active /UI/Panel within 0.5", 1,
      "t.hscript:2: expected /UI/Panel active within 0.5 s, got inactive"},
     {"FieldDiffers", "boot\nexpect field Counter@Counter.count 4", 1, "t.hscript:2: expected Counter@Counter.count = 4, got 0"},
+    {"SongSilent", "boot\nexpect playing /Song", 1, "t.hscript:2: expected /Song playing, got not playing"},
+    {"ListenerVolumeDiffers", "boot\nexpect listener-volume 0", 1, "t.hscript:2: expected listener volume 0, got 1"},
     {"NoLoadSincePrevious", "boot\nframes 1\nexpect loaded 0", 1, "t.hscript:3: expected a load of scene 0, got no load"},
 
     // Scripts that cannot run: status 2.
@@ -179,6 +188,7 @@ const ConsoleCase kCases[] = {
     {"BadValue", "boot\nset /UI/Volume loud", 2, "t.hscript:2: expected a number, got loud"},
     {"NotBooted", "frames 3", 2, "t.hscript:1: the application is not running: boot it first"},
     {"UnclosedString", "boot\nexpect log \"oops", 2, "t.hscript:2: a string is not closed with \""},
+    {"NotAnAudioSource", "boot\nexpect playing /UI/Readout", 2, "t.hscript:2: /UI/Readout is not an audio source"},
     {"NotAButton", "boot\nclick /UI/Readout", 2, "t.hscript:2: /UI/Readout is not a button"},
 };
 
