@@ -58,6 +58,7 @@ const char* kScene = R"({ "scene": "Console", "objects": [
   { "name": "Counter", "components": [ { "class": "Counter", "panel": "/UI/Panel", "readout": "/UI/Readout",
                                          "stops": ["/UI", "/UI/Panel"] } ] },
   { "name": "Other", "components": [ { "class": "Counter" } ] },
+  { "name": "Song", "components": [ { "class": "AudioSource", "clip": "tune", "playOnAwake": false } ] },
   { "name": "UI", "components": [ { "class": "Canvas" } ], "children": [
     { "name": "Panel", "active": false },
     { "name": "Readout", "components": [ { "class": "Text", "text": "Count 0" } ] },
@@ -79,6 +80,8 @@ struct Assets {
         std::ofstream(root / "scenes.json")
             << R"({ "scenes": [ { "index": 0, "file": "scenes/c.json" }, { "index": 1, "file": "scenes/c.json" } ] })";
         std::ofstream(root / "scenes/c.json") << kScene;
+        fs::create_directories(root / "media");
+        std::ofstream(root / "media/songs.json") << R"({ "audio": [ { "name": "tune", "length": 5 } ] })";
     }
     ~Assets() { fs::remove_all(root); }
 };
@@ -154,6 +157,10 @@ const ConsoleCase kCases[] = {
     {"PrefsAndPrint", "pref int coins 5\npref string who \"Bo \\\"B\\\"\"\nexpect pref int coins 5\nexpect no-pref gems\nprint prefs",
      0, ""},
     {"TimeScaleAndFrames", "boot\ncall Counter@Counter.Stop\nexpect timescale 0\nfps 30\nadvance 1\nframes 3", 0, ""},
+    {"SongAndListener",
+     "boot\nexpect not-playing /Song\ncall /Song:AudioSource.play\nexpect playing /Song\nexpect listener-volume 1\n"
+     "advance 5.5\nexpect not-playing /Song",
+     0, ""},
     {"PauseAndResume", "boot\nmark\npause\nresume\nexpect log \"Counter: paused\"\nexpect log \"Counter: resumed\"", 0, ""},
     {"RelaunchKeepsPrefsResetsShared",
      "boot\nset Counter.shared true\npref int coins 3\nrelaunch\nexpect pref int coins 3\nexpect field Counter.shared false\n"
@@ -166,6 +173,8 @@ const ConsoleCase kCases[] = {
     {"WrongScene", "boot\nexpect scene 3", 1, "t.hscript:2: expected scene 3, got scene 0"},
     {"WrongText", "boot\n\nexpect text /UI/Readout \"Count 9\"", 1, "t.hscript:3: expected text \"Count 9\", got \"Count 0\""},
     {"WrongPref", "pref float speed 2.5\nexpect pref int speed 2", 1, "t.hscript:2: expected pref int speed 2, got pref float speed 2.5"},
+    {"SongSilent", "boot\nexpect playing /Song", 1, "t.hscript:2: expected /Song playing, got not playing"},
+    {"ListenerVolumeDiffers", "boot\nexpect listener-volume 0", 1, "t.hscript:2: expected listener volume 0, got 1"},
     {"MissingLog", "boot\nexpect log \"never\"", 1, "t.hscript:2: expected a log line containing \"never\", got none"},
     {"WaitTimesOut", "boot\nwait-until active /UI/Panel within 0.5", 1,
      "t.hscript:2: expected /UI/Panel active within 0.5 s, got inactive"},
@@ -177,6 +186,7 @@ const ConsoleCase kCases[] = {
     {"UnknownCommand", "boot\nfly away", 2, "t.hscript:2: unknown command fly"},
     {"UnknownReference", "boot\nclick /UI/Nope", 2, "t.hscript:2: no loaded object at /UI/Nope"},
     {"UnknownClass", "boot\nexpect field Nope.count 1", 2, "t.hscript:2: unknown class Nope"},
+    {"NotAnAudioSource", "boot\nexpect playing /UI/Readout", 2, "t.hscript:2: /UI/Readout is not an audio source"},
     {"AmbiguousClass", "boot\nexpect field Counter.count 1", 2,
      "t.hscript:2: 2 live instances of Counter: say which with #N or @NAME"},
     {"BadValue", "boot\nset /UI/Volume loud", 2, "t.hscript:2: expected a number, got loud"},

@@ -9,6 +9,8 @@
 #include "platform/automation/references.h"
 #include "platform/automation/service_commands.h"
 #include "platform/input/input.h"
+#include "platform/media/audio_source.h"
+#include "platform/media/media_system.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
@@ -499,6 +501,22 @@ bool Console::holds(const std::vector<ScriptToken>& c, int n, std::string& expec
         expected = fmt::format("{} {}", c[1].text, what);
         got = is ? "interactable" : "not interactable";
         return is == want;
+    }
+    if (what == "playing" || what == "not-playing") {
+        need(1, "playing|not-playing REF");
+        auto* source = resolveReference(rt, c[1].text, n).as<AudioSource>();
+        if (!source) throw ScriptError(n, c[1].text + " is not an audio source");
+        const bool want = what == "playing";
+        expected = fmt::format("{} {}", c[1].text, what);
+        got = source->isPlaying() ? "playing" : "not playing";
+        return source->isPlaying() == want;
+    }
+    if (what == "listener-volume") {
+        need(1, "listener-volume X");
+        const double want = number(c[1], n);
+        expected = fmt::format("listener volume {}", want);
+        got = fmt::format("{}", rt.media().listenerVolume());
+        return std::abs(rt.media().listenerVolume() - want) <= 1e-6;
     }
     if (what == "timescale") {
         need(1, "timescale X");
