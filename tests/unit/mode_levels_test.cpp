@@ -12,7 +12,7 @@
 #include "gameplay/level_heavy_vehicle.h"
 #include "test_paths.h"
 #include "gameplay/level_oil_tanker.h"
-#include "gameplay/player_truck_spawn.h"
+#include "gameplay/level_start_truck.h"
 #include "levels/level_manager_heavy_vehicle_mode.h"
 #include "levels/level_manager_oil_tanker_mode.h"
 #include "platform/media/animation_player.h"
@@ -20,6 +20,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/content.h"
 #include "platform/scene/scenes.h"
+#include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
@@ -386,14 +387,14 @@ TEST_F(ModeLevelsHeavyCutScene, AWinFreezesTheTruckAtOnceWhileTheCountdownRunsUn
     EXPECT_FALSE(named("Level2").activeSelf());
 }
 
-TEST_F(ModeLevelsHeavyCutScene, TheLevelStartsWithTheSelectedTruckAtItsStartPoint) {
+TEST_F(ModeLevelsHeavyCutScene, ALevelStartWithoutATrailerPutsTheSelectedTruckAtItsPose) {
     withPlayerVehicle = false;
     stored.set(key::truck, 3);
     start();
     Object& startPoint = rt.world().create("TruckStart", &named("Level2").transform());
     startPoint.transform().setPosition(Vec3(4, 1.3f, 30));
     startPoint.transform().setEulerAngles(Vec3(0, 180, 0));
-    startPoint.addComponent<PlayerTruckSpawn>();
+    startPoint.addComponent<LevelStartTruck>();
     rt.frame();
     Object* truck = vehicles().playerVehicleObject();
     ASSERT_NE(truck, nullptr);
@@ -406,7 +407,7 @@ TEST_F(ModeLevelsHeavyCutScene, TheLevelStartsWithTheSelectedTruckAtItsStartPoin
 
     // A selection outside the catalogue spawns nothing, and says why.
     stored.set(key::truck, 7);
-    rt.world().create("Another", &named("Level2").transform()).addComponent<PlayerTruckSpawn>();
+    rt.world().create("Another", &named("Level2").transform()).addComponent<LevelStartTruck>();
     rt.frame();
     EXPECT_TRUE(rt.log().contains("no vehicle number 7"));
     EXPECT_EQ(vehicles().playerVehicleObject(), truck);
