@@ -12,6 +12,7 @@
 #include "gameplay/level_heavy_vehicle.h"
 #include "test_paths.h"
 #include "gameplay/level_oil_tanker.h"
+#include "gameplay/level_start_truck.h"
 #include "levels/level_manager_heavy_vehicle_mode.h"
 #include "levels/level_manager_oil_tanker_mode.h"
 #include "platform/media/animation_player.h"
@@ -19,6 +20,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/content.h"
 #include "platform/scene/scenes.h"
+#include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
@@ -367,6 +369,48 @@ TEST_F(ModeLevelsHeavyCutScene, MissingPlayerVehicleAndLevelUISkipTheirSteps) {
     const Vec3 at = vehicles().playerVehicleObject()->transform().position();
     EXPECT_NEAR(at.x, 20, 0.05f);
     EXPECT_NEAR(at.z, -5, 0.05f);
+}
+
+TEST_F(ModeLevelsHeavyCutScene, AWinFreezesTheTruckAtOnceWhileTheCountdownRunsUntilTheResultShows) {
+    start();
+    closeInstruction();
+    rt.frame();
+    VehicleController* truck = vehicles().playerVehicle().get();
+    LevelManagerHeavyVehicleMode::Instance->LevelWon();
+    EXPECT_TRUE(truck->body()->isKinematic);
+    const float atWin = heavy().RequiredLevelTime;
+    rt.frames(300);  // 5 s: the level is still on
+    EXPECT_NEAR(heavy().RequiredLevelTime, atWin - 5, 0.05f);
+    EXPECT_FALSE(LevelManagerHeavyVehicleMode::Instance->won);
+    EXPECT_NEAR(gameSecondsUntil([&] { return LevelManagerHeavyVehicleMode::Instance->won; }), 1, 0.02);
+    EXPECT_TRUE(named("Won").activeSelf());
+    EXPECT_FALSE(named("Level2").activeSelf());
+}
+
+TEST_F(ModeLevelsHeavyCutScene, ALevelStartWithoutATrailerPutsTheSelectedTruckAtItsPose) {
+    withPlayerVehicle = false;
+    stored.set(key::truck, 3);
+    start();
+    Object& startPoint = rt.world().create("TruckStart", &named("Level2").transform());
+    startPoint.transform().setPosition(Vec3(4, 1.3f, 30));
+    startPoint.transform().setEulerAngles(Vec3(0, 180, 0));
+    startPoint.addComponent<LevelStartTruck>();
+    rt.frame();
+    Object* truck = vehicles().playerVehicleObject();
+    ASSERT_NE(truck, nullptr);
+    EXPECT_NE(truck->name().find("Truck3"), std::string::npos) << truck->name();
+    EXPECT_TRUE(vehicles().playerVehicle()->engineRunning);
+    const Vec3 at = truck->transform().position();  // a physics step has run: it settles on its wheels
+    EXPECT_NEAR(at.x, 4, 1e-3f);
+    EXPECT_NEAR(at.z, 30, 1e-3f);
+    expectNear(truck->transform().eulerAngles(), Vec3(0, 180, 0));
+
+    // A selection outside the catalogue spawns nothing, and says why.
+    stored.set(key::truck, 7);
+    rt.world().create("Another", &named("Level2").transform()).addComponent<LevelStartTruck>();
+    rt.frame();
+    EXPECT_TRUE(rt.log().contains("no vehicle number 7"));
+    EXPECT_EQ(vehicles().playerVehicleObject(), truck);
 }
 
 // ---- the Oil Tanker finale ---------------------------------------------------------------------

@@ -53,6 +53,17 @@ TEST_F(Trucks, AFreshInstallOffersTruck2ForOneVideo) {
     EXPECT_TRUE(rt.log().contains("Truck index is out of range"));  // no vehicles in this world
 }
 
+TEST_F(Trucks, AMissingPictureIsLoggedAndTheOpeningGoesOn) {
+    stored.set(key::truckIndex, 8);  // truck 8 in progress, with pictures only up to truck 5
+    stored.set(key::adCountReq, 3);
+    Object* root = nullptr;
+    RewardedTrucks& panel = offerPanel(root);
+    panel.TruckImages.resize(5);
+    root->setActive(true);
+    EXPECT_TRUE(rt.log().contains("Index out of range: "));
+    EXPECT_EQ(panel.RemaingAdsText->text, "Watch 4 Video Ads to unlock Truck");
+}
+
 struct NextInLine {
     std::vector<int> unlocked;
     int adCountReq;  // stored before the opening; -1: none in progress
