@@ -127,6 +127,10 @@ float PlayerController::HandleAxisInputDelegate(std::string axisName) {
 // ---- every frame ----------------------------------------------------------------------------
 
 void PlayerController::everyFrame() {
+    // A frame may run no physics step (they come every 0.02 s of game time): a C press that no
+    // trigger step has used is kept for the next frame's steps.
+    const Input& input = runtime().input();
+    if (input.keyDown(kCoverKey) && coverToggleFrame_ != time().frameCount()) unseenPressFrame_ = time().frameCount();
     if (!IsReloading() && !isSwitching && aimPressed()) Aim(!isAimming);
     GroundCheck();
     if (isGrounded && jumpPressed()) Jump();
@@ -362,11 +366,17 @@ void PlayerController::onTriggerEnter(Object& other) {
     RememberPickUpItem(other);
 }
 
-void PlayerController::onTriggerStay(Object& other) {
+bool PlayerController::coverPressed() const {
     const std::uint64_t frame = time().frameCount();
-    // A frame may hold several physics steps: its C press toggles cover once.
-    if (other.compareTag(kCoverTag) && canTakeCover && runtime().input().keyDown(kCoverKey) && coverToggleFrame_ != frame) {
-        coverToggleFrame_ = frame;
+    // A frame may hold several physics steps: one press toggles cover once.
+    if (coverToggleFrame_ == frame) return false;
+    return runtime().input().keyDown(kCoverKey) || (unseenPressFrame_ && *unseenPressFrame_ + 1 == frame);
+}
+
+void PlayerController::onTriggerStay(Object& other) {
+    if (other.compareTag(kCoverTag) && canTakeCover && coverPressed()) {
+        coverToggleFrame_ = time().frameCount();
+        unseenPressFrame_.reset();
         ToggleCover(other);
     }
     RememberPickUpItem(other);

@@ -11,6 +11,7 @@
 // nothing or only track state.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -191,7 +192,12 @@ private:
     float lookVer = 0;
     float lookHor = 0;
     bool isSwitching = false;
-    std::uint64_t coverToggleFrame_ = 0;  // the frame whose C press has been used
+    /// Whether C was pressed for the cover toggle: this frame, or in the previous frame when that
+    /// frame had no physics step to see it; once per frame.
+    bool coverPressed() const;
+
+    std::uint64_t coverToggleFrame_ = 0;            // the frame whose press has been used
+    std::optional<std::uint64_t> unseenPressFrame_;  // a press no physics step has seen yet
 };
 
 }  // namespace haulage::game::Veltmark

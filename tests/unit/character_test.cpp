@@ -410,6 +410,23 @@ TEST_F(InCover, BehindTheWallFacesTheCoversForward) {
     EXPECT_NEAR(glm::dot(player.transform().forward(), kForward), 1, 1e-4f);
 }
 
+TEST_F(InCover, APressInAFrameWithoutAPhysicsStepIsNotLost) {
+    // 0.01 s frames: every other frame runs no physics step. Each press toggles once, whichever
+    // kind of frame it falls in, and a held key does not toggle again.
+    rt.setSimulatedFrameTime(0.01);
+    rt.frame();
+    bool expected = false;
+    for (int press = 0; press < 4; ++press) {
+        rt.input().setKey("C", true);
+        rt.frames(3);
+        rt.input().setKey("C", false);
+        rt.frames(press % 2 == 0 ? 2 : 1);  // the next press falls in the other kind of frame
+        expected = !expected;
+        EXPECT_EQ(pc->isOnCover, expected) << "press " << press;
+    }
+    EXPECT_EQ(rt.log().count("ahead of the wall"), 2u);
+}
+
 TEST_F(InCover, CIsIgnoredOutsideTheVolume) {
     player.transform().setPosition(Vec3(0, 0, -5));
     rt.frames(2);
