@@ -100,8 +100,11 @@ bool PlayerController::jumpPressed() const {
     return mobileControl() ? input.keyDown(kJumpButton) : input.keyDown(kJumpKey);
 }
 
-float PlayerController::moveAxis(std::string_view axisName) const {
+float PlayerController::moveAxis(std::string_view axisName) {
     if (mobileControl()) {
+        // The touch canvas may come to life after the controller (later in the scene, or shown
+        // when the control style changes): look again until there is a joystick.
+        if (!joystick) joystick = world().findFirst<OnScreenJoystick>();
         OnScreenJoystick* stick = joystick.get();
         if (!stick) return 0;
         return axisName == "Horizontal" ? stick->horizontal() : stick->vertical();

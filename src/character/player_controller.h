@@ -151,7 +151,7 @@ private:
     bool mobileControl() const;
     bool aimPressed() const;
     bool jumpPressed() const;
-    float moveAxis(std::string_view axisName) const;
+    float moveAxis(std::string_view axisName);
 
     void GroundCheck();
     void MovementInput();

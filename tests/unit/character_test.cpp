@@ -536,11 +536,11 @@ TEST_F(TouchLook, AnUnknownAxisIsReportedAndReadsZero) {
 TEST_F(TouchLook, TouchControlsWalkByTheJoystick) {
     auto& stick = rt.world().create("Stick").addComponent<OnScreenJoystick>();
     ASSERT_EQ(fieldOf<Value>(*pc, "joystick"), Value(Ref{}));  // made after the controller
-    set("joystick", Value(Ref{stick.trackId()}));
     move(-1, 0);  // desktop axes are not read
     rt.input().setJoystick(Vec2(0, 1));
     const Vec3 start = at();
     rt.frame();
+    EXPECT_EQ(fieldOf<Value>(*pc, "joystick"), Value(Ref{stick.trackId()}));  // found when first needed
     EXPECT_NEAR((at() - start).z, dt() * pc->data.MoveSpeed, 1e-3f);
     EXPECT_NEAR((at() - start).x, 0, 1e-3f);
 }
