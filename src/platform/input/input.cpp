@@ -55,8 +55,8 @@ void Input::platformEvents() {
     pendingKeys_.clear();
     for (const std::string& name : pendingTaps_) {
         KeyState& k = keys_[name];
-        if (!k.down) k.wentDown = true;
-        k.down = true;
+        if (k.down) continue;  // held already: the tap neither presses nor later releases it
+        k.wentDown = k.down = true;
         tapped_.push_back(name);
     }
     pendingTaps_.clear();

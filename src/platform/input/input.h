@@ -49,7 +49,7 @@ public:
     void setTouch(int id, Vec2 position, TouchPhase phase);
     void setJoystick(Vec2 stick);
     /// A press of a key that lasts one frame: it goes down next frame and comes up the frame
-    /// after (on-screen buttons press their key this way).
+    /// after (on-screen buttons press their key this way). A key already held stays as it is.
     void tapKey(const std::string& name);
     /// Takes effect at once (the window reports its size as it changes).
     void setScreenSize(Vec2 size) { screenSize_ = size; }
