@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 struct Rigging {
     std::int32_t hooks = 1;
     std::string cable = "steel";
+    Handle<Object> anchor;
 };
 }  // namespace
 }  // namespace haulage::testing
@@ -28,7 +29,7 @@ template <>
 struct RecordDescription<testing::Rigging> {
     using Self = testing::Rigging;
     static constexpr std::string_view name = "Rigging";
-    static void describe(RecordFields<Self>& r) { r.HL_FIELD(hooks).HL_FIELD(cable); }
+    static void describe(RecordFields<Self>& r) { r.HL_FIELD(hooks).HL_FIELD(cable).HL_FIELD(anchor); }
 };
 }  // namespace haulage
 
@@ -148,7 +149,8 @@ TEST_F(SceneFiles, RecordsTakeTheMembersGivenAndConfigValuesComeFromConfigJson) 
 TEST_F(SceneFiles, PrefabCopiesTakeOverridesAndKeepTheirInnerReferences) {
     write("prefabs/truck.json", R"({
   "prefab": "Truck",
-  "object": { "name": "Truck", "components": [ { "class": "Crane", "hook": "/Truck/Cab", "count": 2 } ],
+  "object": { "name": "Truck", "components": [ { "class": "Crane", "hook": "/Truck/Cab", "count": 2,
+                                                  "rigging": { "anchor": "/Truck/Cab/Lamp" } } ],
               "children": [ { "name": "Cab", "children": [ { "name": "Lamp" } ] } ] }
 })");
     const std::string error = build(R"({ "scene": "Yard", "objects": [
@@ -164,6 +166,9 @@ TEST_F(SceneFiles, PrefabCopiesTakeOverridesAndKeepTheirInnerReferences) {
     EXPECT_EQ(red->getComponent<Crane>()->count, 9);
     EXPECT_EQ(blue->getComponent<Crane>()->count, 2);
     EXPECT_EQ(red->getComponent<Crane>()->hook.get(), &red->transform().find("Cab")->object());
+    // A reference inside a record points forwards too, and each copy's at its own object.
+    EXPECT_EQ(red->getComponent<Crane>()->rigging.anchor.get(), &red->transform().find("Cab/Lamp")->object());
+    EXPECT_EQ(blue->getComponent<Crane>()->rigging.anchor.get(), &blue->transform().find("Cab/Lamp")->object());
     EXPECT_FALSE(red->transform().find("Cab/Lamp")->object().activeSelf());
     EXPECT_TRUE(blue->transform().find("Cab/Lamp")->object().activeSelf());
     EXPECT_FLOAT_EQ(red->transform().position().x, 5);

@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/input/on_screen_joystick.h"
 #include "platform/input/touch_drag_field.h"
+#include "platform/input/virtual_button.h"
 #include "platform/media/camera.h"
 #include "platform/media/media_system.h"
 #include "platform/ui/canvas.h"
@@ -154,6 +155,46 @@ TEST(InputDevicesJoystick, AReaderBeforeItsFrameCallSeesThisFramesValue) {
 }
 
 // ---- the touch-drag field --------------------------------------------------------------------
+
+TEST(InputDevicesButtons, AVirtualButtonPressesItsKeyForOneFrame) {
+    Pad p;
+    auto& jump = p.widget.addComponent<VirtualButton>();
+    jump.buttonName = "Jump";
+    jump.Press();
+    EXPECT_FALSE(p.rt.input().key("Jump"));  // takes effect at the next frame
+    p.rt.frame();
+    EXPECT_TRUE(p.rt.input().keyDown("Jump"));
+    EXPECT_TRUE(p.rt.input().key("Jump"));
+    p.rt.frame();
+    EXPECT_TRUE(p.rt.input().keyUp("Jump"));
+    EXPECT_FALSE(p.rt.input().key("Jump"));
+    p.rt.frame();
+    EXPECT_FALSE(p.rt.input().keyUp("Jump"));
+
+    // A key held down is neither pressed again nor released by a tap of it.
+    p.rt.input().setKey("Jump", true);
+    p.rt.frame();
+    jump.Press();
+    p.rt.frame();
+    EXPECT_FALSE(p.rt.input().keyDown("Jump"));
+    p.rt.frame();
+    EXPECT_TRUE(p.rt.input().key("Jump"));
+    EXPECT_FALSE(p.rt.input().keyUp("Jump"));
+}
+
+TEST(InputDevicesDragField, ACanceledTouchLetsGoLikeAnEndedOne) {
+    Pad p;
+    auto& field = p.widget.addComponent<TouchDragField>();
+    p.touch(4, 100, 100, TouchPhase::Began);
+    p.rt.frame();
+    ASSERT_TRUE(field.isPressed());
+    p.touch(4, 120, 100, TouchPhase::Canceled);
+    p.rt.frame();
+    EXPECT_FALSE(field.isPressed());
+    EXPECT_EQ(p.rt.input().touches().size(), 1u);
+    p.rt.frame();
+    EXPECT_TRUE(p.rt.input().touches().empty());
+}
 
 TEST(InputDevicesDragField, TakesOnlyATouchThatBeginsInside) {
     Pad p;

@@ -355,13 +355,14 @@ void Console::execute(const ScriptLine& l) {
         if (tk[2].text != "down" && tk[2].text != "up") throw ScriptError(n, "key NAME takes down or up, got " + tk[2].text);
         rt.input().setKey(tk[1].text, tk[2].text == "down");
     } else if (cmd == "touch") {
-        needArgs(l, 1, 4, "touch ID X Y began|moved|stationary|ended");
+        needArgs(l, 1, 4, "touch ID X Y began|moved|stationary|ended|canceled");
         static const std::map<std::string, TouchPhase> phases = {{"began", TouchPhase::Began},
                                                                  {"moved", TouchPhase::Moved},
                                                                  {"stationary", TouchPhase::Stationary},
-                                                                 {"ended", TouchPhase::Ended}};
+                                                                 {"ended", TouchPhase::Ended},
+                                                                 {"canceled", TouchPhase::Canceled}};
         auto phase = phases.find(tk[4].text);
-        if (phase == phases.end()) throw ScriptError(n, "a touch's phase is began, moved, stationary or ended, got " + tk[4].text);
+        if (phase == phases.end()) throw ScriptError(n, "a touch's phase is began, moved, stationary, ended or canceled, got " + tk[4].text);
         rt.input().setTouch(whole(tk[1], n), Vec2(static_cast<float>(number(tk[2], n)), static_cast<float>(number(tk[3], n))),
                             phase->second);
     } else if (cmd == "pause" || cmd == "resume") {

@@ -4,6 +4,19 @@
 
 namespace haulage {
 
+bool FieldType::holdsReferences() const {
+    switch (kind) {
+        case Kind::Ref:
+        case Kind::Calls: return true;
+        case Kind::List: return element && element->holdsReferences();
+        case Kind::Record:
+            for (const FieldType& m : memberTypes)
+                if (m.holdsReferences()) return true;
+            return false;
+        default: return false;
+    }
+}
+
 std::string FieldType::describe() const {
     switch (kind) {
         case Kind::Bool: return "bool";

@@ -60,6 +60,9 @@ struct FieldType {
 
     /// "int", "float", "ref Text", "list of ref Object", "enum WeaponType".
     std::string describe() const;
+    /// Whether a value of this type can hold references to objects or components (a reference,
+    /// scene calls, or a list or record with such entries or members).
+    bool holdsReferences() const;
 };
 
 struct FieldInfo {

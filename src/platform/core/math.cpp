@@ -42,4 +42,15 @@ Vec3 eulerFromQuat(const Quat& qIn) {
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
+Quat lookRotation(Vec3 dir, Vec3 up) {
+    if (glm::dot(dir, dir) < 1e-8f) return kIdentityRotation;
+    const Vec3 f = glm::normalize(dir);
+    Vec3 r = glm::cross(up, f);
+    if (glm::dot(r, r) < 1e-8f) r = glm::cross(kForward, f);  // looking straight up or down
+    if (glm::dot(r, r) < 1e-8f) r = kRight;
+    r = glm::normalize(r);
+    const Vec3 u = glm::cross(f, r);
+    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
 }  // namespace haulage

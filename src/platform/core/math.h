@@ -23,6 +23,9 @@ using Mat4 = glm::mat4;
 Quat quatFromEuler(const Vec3& degrees);
 /// Euler degrees of a rotation in the convention above, each in [0, 360).
 Vec3 eulerFromQuat(const Quat& q);
+/// The rotation whose forward (+Z) points along `dir`, keeping `up` as near up as it can;
+/// no rotation for a zero direction.
+Quat lookRotation(Vec3 dir, Vec3 up);
 
 inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};

@@ -150,10 +150,6 @@ Value remap(const Value& v, const std::vector<std::pair<TrackId, Trackable*>>& m
     return v;
 }
 
-bool holdsRef(const FieldType& t) {
-    return t.kind == FieldType::Kind::Ref || t.kind == FieldType::Kind::Calls ||
-           (t.kind == FieldType::Kind::List && t.element && holdsRef(*t.element));
-}
 }  // namespace
 
 Object& World::cloneTree(const Object& original, Transform* parent, std::vector<std::pair<TrackId, Trackable*>>& map) {
@@ -185,7 +181,7 @@ Object& World::stagedCopy(const Object& original) {
         auto* c = dynamic_cast<Component*>(to);
         if (!c) continue;
         for (const FieldInfo& f : c->classInfo().fields) {
-            if (f.isStatic || !holdsRef(f.type)) continue;
+            if (f.isStatic || !f.type.holdsReferences()) continue;
             f.set(c, remap(f.get(c), map));
         }
     }

@@ -26,6 +26,7 @@ bool Input::keyUp(std::string_view name) const {
 
 void Input::setAxis(const std::string& name, float value) { pendingAxes_[name] = std::clamp(value, -1.0f, 1.0f); }
 void Input::setKey(const std::string& name, bool down) { pendingKeys_.emplace_back(name, down); }
+void Input::tapKey(const std::string& name) { pendingTaps_.push_back(name); }
 void Input::setJoystick(Vec2 stick) { pendingJoystick_ = glm::clamp(stick, Vec2(-1), Vec2(1)); }
 
 void Input::setTouch(int id, Vec2 position, TouchPhase phase) {
@@ -38,6 +39,13 @@ void Input::platformEvents() {
     joystick_ = pendingJoystick_;
 
     for (auto& [name, k] : keys_) k.wentDown = k.wentUp = false;
+    // Keys tapped last frame come up before this frame's own changes.
+    for (const std::string& name : tapped_) {
+        KeyState& k = keys_[name];
+        if (k.down) k.wentUp = true;
+        k.down = false;
+    }
+    tapped_.clear();
     for (auto& [name, down] : pendingKeys_) {
         KeyState& k = keys_[name];
         if (down && !k.down) k.wentDown = true;
@@ -45,9 +53,16 @@ void Input::platformEvents() {
         k.down = down;
     }
     pendingKeys_.clear();
+    for (const std::string& name : pendingTaps_) {
+        KeyState& k = keys_[name];
+        if (k.down) continue;  // held already: the tap neither presses nor later releases it
+        k.wentDown = k.down = true;
+        tapped_.push_back(name);
+    }
+    pendingTaps_.clear();
 
-    // Ended touches are gone a frame later; the rest stand still unless told otherwise.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    // Ended and canceled touches are gone a frame later; the rest stand still unless told otherwise.
+    std::erase_if(touches_, [](const Touch& t) { return t.finished(); });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.delta = Vec2(0);

@@ -13,13 +13,17 @@
 
 namespace haulage {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended };
+/// Canceled: the system took the touch away (a call, a gesture); like Ended, it is gone a frame
+/// later.
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int id = 0;
     Vec2 position{0};
     Vec2 delta{0};  ///< movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
+    /// Ended or canceled: the finger is no longer on the screen.
+    bool finished() const { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
 };
 
 class Input : public FrameSystem {
@@ -33,12 +37,22 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     /// The on-screen joystick's stick, each axis -1 to 1.
     Vec2 joystick() const { return joystick_; }
+    /// The screen's size in pixels (touch positions are in the same space).
+    Vec2 screenSize() const { return screenSize_; }
+    /// Whether the mouse cursor is locked to the window's centre and hidden.
+    bool cursorLocked() const { return cursorLocked_; }
+    void setCursorLocked(bool locked) { cursorLocked_ = locked; }
 
     // ---- feeding it (takes effect at the start of the next frame) ------------------------
     void setAxis(const std::string& name, float value);
     void setKey(const std::string& name, bool down);
     void setTouch(int id, Vec2 position, TouchPhase phase);
     void setJoystick(Vec2 stick);
+    /// A press of a key that lasts one frame: it goes down next frame and comes up the frame
+    /// after (on-screen buttons press their key this way). A key already held stays as it is.
+    void tapKey(const std::string& name);
+    /// Takes effect at once (the window reports its size as it changes).
+    void setScreenSize(Vec2 size) { screenSize_ = size; }
 
     void platformEvents() override;
 
@@ -51,9 +65,12 @@ private:
     std::map<std::string, float, std::less<>> axes_, pendingAxes_;
     std::map<std::string, KeyState, std::less<>> keys_;
     std::vector<std::pair<std::string, bool>> pendingKeys_;
+    std::vector<std::string> pendingTaps_, tapped_;
     std::vector<Touch> touches_;
     std::vector<Touch> pendingTouches_;
     Vec2 joystick_{0}, pendingJoystick_{0};
+    Vec2 screenSize_{1920, 1080};
+    bool cursorLocked_ = false;
 };
 
 }  // namespace haulage

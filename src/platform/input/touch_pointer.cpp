@@ -8,7 +8,7 @@ void TouchPointer::update(const std::vector<Touch>& touches, const RectTransform
     delta_ = Vec2(0);
     if (id_) {
         auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == *id_; });
-        if (it == touches.end() || it->phase == TouchPhase::Ended) {
+        if (it == touches.end() || it->finished()) {
             if (it != touches.end()) position_ = it->position;
             id_.reset();
         } else {
@@ -20,7 +20,7 @@ void TouchPointer::update(const std::vector<Touch>& touches, const RectTransform
         for (const Touch& t : touches) {
             // A touch that began and moved between two frames shows as moved: it is new all the same.
             const bool isNew = t.phase == TouchPhase::Began || std::find(seen_.begin(), seen_.end(), t.id) == seen_.end();
-            if (isNew && t.phase != TouchPhase::Ended && area->contains(t.position)) {
+            if (isNew && !t.finished() && area->contains(t.position)) {
                 id_ = t.id;
                 position_ = t.position;
                 break;

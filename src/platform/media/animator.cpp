@@ -293,4 +293,8 @@ void Animator::advance() {
     }
 }
 
+void Animator::setIKPositionWeight(IKGoal goal, float weight) {
+    (*ikWeights_)[static_cast<std::size_t>(goal)] = std::isnan(weight) ? 0.0f : std::clamp(weight, 0.0f, 1.0f);
+}
+
 }  // namespace haulage

@@ -6,6 +6,7 @@
 // State time follows game time times `speed` and advances at frame step 7, where transitions
 // are taken too (at most one per layer per frame).
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,6 +26,9 @@ struct AnimatorStateInfo {
     float normalizedTime = 0;  ///< state time / length; goes on past 1, one whole number per loop
     bool isName(std::string_view n) const { return name == n; }
 };
+
+/// The limbs an inverse-kinematics pass may pull towards a goal.
+enum class IKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 
 class Animator final : public Component {
     HAULAGE_CLASS(Animator)
@@ -78,6 +82,11 @@ public:
     /// Jumps a layer to the named state at its start; false (with a warning) for an unknown one.
     bool play(std::string_view stateName, int layer = 0);
 
+    // ---- inverse kinematics -------------------------------------------------------------
+    /// How far a limb is pulled to its IK goal position, clamped to 0-1 (0 at start).
+    void setIKPositionWeight(IKGoal goal, float weight);
+    float ikPositionWeight(IKGoal goal) const { return (*ikWeights_)[static_cast<std::size_t>(goal)]; }
+
     /// Frame step 7 (the media system calls it): moves every layer's state time on by the game
     /// time since the last advance times `speed`, then takes the first transition that holds.
     void advance();
@@ -117,6 +126,7 @@ private:
     void take(const AnimatorTransition& t, const AnimatorLayer& layer, LayerRun& run);
 
     detail::Fresh<std::map<std::string, Parameter, std::less<>>> parameters_;
+    detail::Fresh<std::array<float, 4>> ikWeights_;
     mutable detail::Fresh<Run> run_;
     detail::MediaLink<Animator> link_;
 };

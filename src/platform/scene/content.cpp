@@ -40,11 +40,6 @@ struct Deferred {
     std::string fieldLabel;
 };
 
-bool holdsRefs(const FieldType& t) {
-    return t.kind == FieldType::Kind::Ref || t.kind == FieldType::Kind::Calls ||
-           (t.kind == FieldType::Kind::List && t.element && holdsRefs(*t.element));
-}
-
 class FileBuilder {
 public:
     FileBuilder(Content& content, World& world, const std::string& file, std::vector<Object*>& roots)
@@ -227,7 +222,7 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
             }
             fail(w, "unknown field");
         }
-        if (holdsRefs(field->type)) {
+        if (field->type.holdsReferences()) {
             deferred_.push_back({Handle<Component>(component), field, &value, path, label});
             continue;
         }

@@ -16,18 +16,6 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
-/// The rotation whose forward (+Z) points along `dir`, keeping `up` as near up as it can.
-Quat lookRotation(Vec3 dir, Vec3 up) {
-    if (glm::dot(dir, dir) < 1e-8f) return kIdentityRotation;
-    const Vec3 f = glm::normalize(dir);
-    Vec3 r = glm::cross(up, f);
-    if (glm::dot(r, r) < 1e-8f) r = glm::cross(kForward, f);  // looking straight up or down
-    if (glm::dot(r, r) < 1e-8f) r = kRight;
-    r = glm::normalize(r);
-    const Vec3 u = glm::cross(f, r);
-    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
-}
-
 /// Yaw-only heading of a transform (the chase view does not roll with the truck).
 Vec3 flatForward(const Transform& t) {
     Vec3 f = t.forward();

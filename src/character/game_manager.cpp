@@ -1,0 +1,28 @@
+#include "character/game_manager.h"
+
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+namespace haulage::game {
+
+HAULAGE_REGISTER(GameManager);
+
+void GameManager::onCreated() {
+    // A later copy removes itself at the end of the frame; the steps below still run for it.
+    if (!instace) instace = this;
+    else object().destroy();
+    mobileCanvas = world().findByName("MobileInput");
+    if (!mobileControl) runtime().input().setCursorLocked(true);
+    if (Object* canvas = mobileCanvas.get()) canvas->setActive(mobileControl);
+}
+
+void GameManager::switchAnim() {
+    if (Animator* a = animator.get()) a->setBool("IsLifting", true);
+}
+
+void GameManager::mainAnim() {
+    if (Animator* a = animator.get()) a->setBool("IsLifting", false);
+}
+
+}  // namespace haulage::game
