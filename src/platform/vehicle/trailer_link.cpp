@@ -82,6 +82,8 @@ bool TrailerLink::hitchTo(VehicleController& truck) {
     truck.trailer_ = Handle<TrailerLink>(this);
     hitched = true;
     armed_ = false;
+    // A trailer held still (kinematic) while it stood waiting is towed by physics once coupled.
+    mine->isKinematic = false;
     mine->wakeUp();
     return true;
 }
