@@ -90,7 +90,7 @@ void CheckPoint::respawnTruck() {
         link->setEnabled(false);
         linkSwitchedOff = true;
         trailerObject->transform().setRotation(rotation);
-        if (truck) trailerObject->transform().setPosition(truck->hitchWorldPosition() - rotation * link->couplingLocalPosition());
+        if (truck) link->lineUpBehind(*truck);
         stop(trailerObject->getComponent<RigidBody>());
     }
 

@@ -100,6 +100,16 @@ void TrailerLink::detach() {
     if (RigidBody* rb = object().getComponent<RigidBody>()) rb->wakeUp();
 }
 
+void TrailerLink::lineUpBehind(const VehicleController& truck) {
+    // Trucks carry their hitch at different points, so the slide is measured, not assumed.
+    transform().setRotation(truck.transform().rotation());
+    transform().setPosition(transform().position() + (truck.hitchWorldPosition() - couplingWorldPosition()));
+    if (RigidBody* rb = object().getComponent<RigidBody>()) {
+        rb->setVelocity(Vec3(0));
+        rb->setAngularVelocity(Vec3(0));
+    }
+}
+
 void TrailerLink::tryHitch() {
     if (!armed_) {
         // Re-arm once no player truck's hitch is near any more.
