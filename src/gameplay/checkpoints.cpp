@@ -82,13 +82,15 @@ void CheckPoint::respawnTruck() {
     }
 
     // Switching the link off uncouples the trailer, so whether this respawn did it is kept for
-    // switching it back on.
+    // coupling it again when physics takes over. The trailer comes along: turned to the
+    // checkpoint's heading and standing in line behind the truck, its coupling at the hitch.
     bool linkSwitchedOff = false;
     if (trailerHitched()) {
         TrailerLink* link = trailerObject->getComponent<TrailerLink>();
         link->setEnabled(false);
         linkSwitchedOff = true;
         trailerObject->transform().setRotation(rotation);
+        if (truck) link->lineUpBehind(*truck);
         stop(trailerObject->getComponent<RigidBody>());
     }
 
@@ -104,6 +106,8 @@ Sequence CheckPoint::unKinematisizeThaTruck(bool linkSwitchedOff) {
     TrailerLink* link = trailerObject->getComponent<TrailerLink>();
     if (link && (linkSwitchedOff || link->hitched)) {
         link->setEnabled(true);
+        VehicleController* truck = playerTruck(world());
+        if (linkSwitchedOff && truck && !link->isHitched()) link->hitchTo(*truck);
         setTurnMotion(*trailerObject, AngularMotion::Limited);
     }
 }

@@ -27,8 +27,9 @@ public:
             .HL_OP(respawnTruck).HL_OP(setCheckPoint);
     }
 
-    /// Puts the player truck (and the trailer, when coupled, turned to the checkpoint's heading)
-    /// at the highest checkpoint reached, motion stopped; physics takes over 0.75 s later.
+    /// Puts the player truck at the highest checkpoint reached, motion stopped, and a coupled
+    /// trailer in line behind it on the checkpoint's heading; physics takes over 0.75 s later,
+    /// when the trailer is coupled again.
     void respawnTruck();
     /// Sets the highest checkpoint reached as given, up or down.
     void setCheckPoint(std::int32_t cpNum) { currentHighestCheckPoint = cpNum; }

@@ -175,23 +175,28 @@ TEST_F(CheckpointsCourse, RespawnFreezesTheTruckAtTheHighestForThreeQuarterSecon
     EXPECT_TRUE(trailer->enabled());
 }
 
-TEST_F(CheckpointsCourse, RespawnTurnsACoupledTrailerWhereItStandsAndSwitchesItsLinkOffMeanwhile) {
+TEST_F(CheckpointsCourse, RespawnTakesACoupledTrailerAlongAndCouplesItAgainWhenPhysicsTakesOver) {
     spawnTruck();
     hitchTrailer();
     Joint* joint = trailer->joint();
     ASSERT_NE(joint, nullptr);
     pass(2);
-    const Vec3 trailerAt = trailer->transform().position();
     respawn->click();
     EXPECT_EQ(joint->angularYMotion, AngularMotion::Locked);
     EXPECT_FALSE(trailer->enabled());
-    EXPECT_LT(glm::length(trailer->transform().position() - trailerAt), 0.01f);
+    // In line behind the truck at the checkpoint, both turned to its heading.
     EXPECT_NEAR(std::remainder(yawOf(trailer->object()) - 90.0f, 360.0f), 0, 0.1);
     EXPECT_NEAR(std::remainder(yawOf(truck().object()) - 90.0f, 360.0f), 0, 0.1);
+    EXPECT_LT(glm::length(trailer->couplingWorldPosition() - truck().hitchWorldPosition()), 0.01f);
     EXPECT_NEAR(gameSecondsUntil([&] { return trailer->enabled(); }), 0.75, 0.02);
     EXPECT_FALSE(truckKinematic());
-    EXPECT_EQ(trailer->object().getComponents<Joint>().size(), 0u);  // not pulled after the truck
-    EXPECT_LT(glm::length(trailer->transform().position() - trailerAt), 0.5f);
+    EXPECT_TRUE(trailer->hitched);
+    ASSERT_NE(trailer->joint(), nullptr);
+    EXPECT_EQ(trailer->joint()->angularYMotion, AngularMotion::Limited);
+    // Still coupled once the pair has settled.
+    rt.frames(60);
+    EXPECT_TRUE(trailer->hitched);
+    EXPECT_LT(glm::length(trailer->couplingWorldPosition() - truck().hitchWorldPosition()), 1.0f);
 }
 
 TEST_F(CheckpointsCourse, TwoPressesWithinTheDelayFreeTheTruckAfterTheFirst) {

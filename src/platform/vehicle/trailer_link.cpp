@@ -82,6 +82,8 @@ bool TrailerLink::hitchTo(VehicleController& truck) {
     truck.trailer_ = Handle<TrailerLink>(this);
     hitched = true;
     armed_ = false;
+    // A trailer held still (kinematic) while it stood waiting is towed by physics once coupled.
+    mine->isKinematic = false;
     mine->wakeUp();
     return true;
 }
@@ -96,6 +98,16 @@ void TrailerLink::detach() {
     truck_.reset();
     hitched = false;
     if (RigidBody* rb = object().getComponent<RigidBody>()) rb->wakeUp();
+}
+
+void TrailerLink::lineUpBehind(const VehicleController& truck) {
+    // Trucks carry their hitch at different points, so the slide is measured, not assumed.
+    transform().setRotation(truck.transform().rotation());
+    transform().setPosition(transform().position() + (truck.hitchWorldPosition() - couplingWorldPosition()));
+    if (RigidBody* rb = object().getComponent<RigidBody>()) {
+        rb->setVelocity(Vec3(0));
+        rb->setAngularVelocity(Vec3(0));
+    }
 }
 
 void TrailerLink::tryHitch() {

@@ -55,6 +55,9 @@ public:
     /// Couples to `truck` now, wherever it is (the distance rule is for coupling by driving).
     bool hitchTo(VehicleController& truck);
     void detach();
+    /// Turns the trailer to `truck`'s heading and slides it so that its coupling meets the
+    /// truck's hitch, motion stopped: where it stands in line behind that truck (not coupled).
+    void lineUpBehind(const VehicleController& truck);
     Vec3 couplingWorldPosition() const;
     Vec3 couplingLocalPosition() const;
     Joint* joint() const { return joint_.get(); }
