@@ -186,6 +186,9 @@ void LevelManagerHeavyVehicleMode::pauseGame() {
 
 Sequence LevelManagerHeavyVehicleMode::PauseTimeSet() {
     co_await waitSeconds(0.2);
+    // Resumed, or left the level, within that time: stopping game time now would freeze
+    // the running game or the loading bar of the next scene.
+    if (!isGamePaused) co_return;
     if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
     time().setTimeScale(0);
     log().info(" --   game time   0  call  ");

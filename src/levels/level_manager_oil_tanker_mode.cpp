@@ -126,6 +126,9 @@ void LevelManagerOilTankerMode::pauseGame() {
 
 Sequence LevelManagerOilTankerMode::PauseTimeSet() {
     co_await waitSeconds(0.2);
+    // Resumed, or left the level, within that time: stopping game time now would freeze
+    // the running game or the loading bar of the next scene.
+    if (!isGamePaused) co_return;
     time().setTimeScale(0);
     log().info(" --   game time   0  call  ");
 }

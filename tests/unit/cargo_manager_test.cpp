@@ -185,6 +185,25 @@ TEST_F(CargoWorld, PauseStopsCountdownsAtOnceAndGameTimeAFifthOfASecondLater) {
     EXPECT_EQ(rt.time().timeScale(), 1);
 }
 
+// A press on the pause panel's buttons inside the 0.2 s before game time stops: the stop that
+// was due must not freeze the level (resume) or the loading bar (home).
+TEST_F(CargoWorld, ResumingOrGoingHomeRightAfterPausingKeepsGameTimeRunning) {
+    for (const bool home : {false, true}) {
+        SCOPED_TRACE(home ? "home" : "resume");
+        auto& lm = start(1);
+        lm.pauseGame();
+        for (int i = 0; i < 3; ++i) rt.frame();
+        if (home)
+            lm.HomeScreen();
+        else
+            lm.resumeGame();
+        for (int i = 0; i < 30; ++i) {
+            rt.frame();
+            ASSERT_EQ(rt.time().timeScale(), 1) << "frame " << i;
+        }
+    }
+}
+
 struct FreeTruck {
     std::vector<int> unlocked;  // truck numbers already unlocked
     int granted;                // truck number granted, 0 for none

@@ -173,5 +173,20 @@ TEST_F(OilWorld, RestartFromTheWonPanelReplaysTheLevel) {
     EXPECT_TRUE(named("Level5").activeSelf());
 }
 
+// Resuming inside the 0.2 s before game time stops keeps the level running.
+template <class Manager>
+void resumeRightAfterPausing(Runtime& rt, Manager& lm) {
+    lm.pauseGame();
+    rt.frame();
+    lm.resumeGame();
+    for (int i = 0; i < 30; ++i) rt.frame();
+    EXPECT_EQ(rt.time().timeScale(), 1);
+    EXPECT_FALSE(rt.log().contains(" --   game time   0  call  "));
+}
+
+TEST_F(HeavyWorld, ResumingRightAfterPausingKeepsGameTimeRunning) { resumeRightAfterPausing(rt, start(2)); }
+
+TEST_F(OilWorld, ResumingRightAfterPausingKeepsGameTimeRunning) { resumeRightAfterPausing(rt, start(2)); }
+
 }  // namespace
 }  // namespace haulage::game
