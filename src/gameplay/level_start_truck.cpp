@@ -32,15 +32,8 @@ void LevelStartTruck::hitchTrailer() {
     Handle<VehicleController> truck = vehicles ? vehicles->playerVehicle() : Handle<VehicleController>{};
     TrailerLink* link = trailer.get();
     if (!truck || !link || link->isHitched()) return;
-    // Trucks carry their hitch at different points: the trailer is turned to the truck's
-    // heading and slid so that its coupling meets this truck's hitch before they are joined.
-    Transform& t = link->transform();
-    t.setRotation(truck->transform().rotation());
-    t.setPosition(t.position() + (truck->hitchWorldPosition() - link->couplingWorldPosition()));
-    if (RigidBody* body = link->object().getComponent<RigidBody>()) {
-        body->setVelocity(Vec3(0));
-        body->setAngularVelocity(Vec3(0));
-    }
+    // Trucks carry their hitch at different points: the trailer is lined up behind this one.
+    link->lineUpBehind(*truck);
     link->hitchTo(*truck);
 }
 
