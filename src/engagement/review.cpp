@@ -36,6 +36,14 @@ std::shared_ptr<ReviewCall> launchFlow(ReviewFlow& flow, const ReviewTicket& tic
     return call;
 }
 
+/// The wait for a call's completion. It refers to the call, which the waiting sequence keeps
+/// alive; it holds no shared pointer of its own: with GCC 12, a shared pointer captured by the
+/// condition of a co_await was released early, and the call was freed while still awaited
+/// (found by the address sanitizer).
+std::function<bool()> finished(const ReviewCall& call) {
+    return [&call] { return call.done; };
+}
+
 }  // namespace
 
 // ---- InAppReviewer ----------------------------------------------------------------------------
@@ -46,7 +54,7 @@ Sequence InAppReviewer::requestAndLaunch() {
     _reviewManager = &runtime().services().review();
 
     auto request = requestFlow(*_reviewManager);
-    co_await waitUntil([request] { return request->done; });
+    co_await waitUntil(finished(*request));
     if (!request->ticket) {
         log().warning("Review request failed: " + toString(request->error));
         co_return;
@@ -54,7 +62,7 @@ Sequence InAppReviewer::requestAndLaunch() {
 
     _playReviewInfo = request->ticket;
     auto launch = launchFlow(*_reviewManager, *_playReviewInfo);
-    co_await waitUntil([launch] { return launch->done; });
+    co_await waitUntil(finished(*launch));
 
     _playReviewInfo.reset();
     if (launch->error != ReviewError::None) log().warning("Review launch failed: " + toString(launch->error));
@@ -76,17 +84,16 @@ void ReviewHandler::RequestReview() {
 
 Sequence ReviewHandler::requestReviewFlow() {
     auto request = requestFlow(*_reviewManager);
-    co_await waitUntil([request] { return request->done; });
+    co_await waitUntil(finished(*request));
     if (!request->ticket) {
         log().error("Failed to request review flow: " + toString(request->error));
         co_return;
     }
 
-    // A copy in the sequence's own frame: with GCC 12 a reference into the shared result,
-    // passed straight to the launch from here, read as an empty ticket.
+    // A copy in the sequence's own frame, so the launch never reads the request's result.
     const ReviewTicket ticket = *request->ticket;
     auto launch = launchFlow(*_reviewManager, ticket);
-    co_await waitUntil([launch] { return launch->done; });
+    co_await waitUntil(finished(*launch));
     if (launch->error != ReviewError::None) log().error("Failed to launch review flow: " + toString(launch->error));
     else log().info("Review flow launched successfully");
 }
@@ -95,12 +102,12 @@ Sequence ReviewHandler::review() {
     co_await waitSeconds(1);
 
     auto request = requestFlow(*_reviewManager);
-    co_await waitUntil([request] { return request->done; });
+    co_await waitUntil(finished(*request));
     if (!request->ticket) co_return;
 
     _playReviewInfo = request->ticket;
     auto launch = launchFlow(*_reviewManager, *_playReviewInfo);
-    co_await waitUntil([launch] { return launch->done; });
+    co_await waitUntil(finished(*launch));
     _playReviewInfo.reset();
 }
 
