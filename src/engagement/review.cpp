@@ -36,12 +36,11 @@ std::shared_ptr<ReviewCall> launchFlow(ReviewFlow& flow, const ReviewTicket& tic
     return call;
 }
 
-/// The wait for a call's completion. It refers to the call, which the waiting sequence keeps
-/// alive; it holds no shared pointer of its own: with GCC 12, a shared pointer captured by the
-/// condition of a co_await was released early, and the call was freed while still awaited
-/// (found by the address sanitizer).
-std::function<bool()> finished(const ReviewCall& call) {
-    return [&call] { return call.done; };
+/// The wait for a call to complete. Sequences keep it as a named local and await that: GCC 12
+/// destroys a temporary awaited in a co_await expression twice, and a temporary wait would
+/// release the shared result once too often (freeing it while the sequence still reads it).
+detail::WaitAwaiter untilDone(const std::shared_ptr<ReviewCall>& call) {
+    return waitUntil([call] { return call->done; });
 }
 
 }  // namespace
@@ -54,7 +53,8 @@ Sequence InAppReviewer::requestAndLaunch() {
     _reviewManager = &runtime().services().review();
 
     auto request = requestFlow(*_reviewManager);
-    co_await waitUntil(finished(*request));
+    auto requested = untilDone(request);
+    co_await requested;
     if (!request->ticket) {
         log().warning("Review request failed: " + toString(request->error));
         co_return;
@@ -62,7 +62,8 @@ Sequence InAppReviewer::requestAndLaunch() {
 
     _playReviewInfo = request->ticket;
     auto launch = launchFlow(*_reviewManager, *_playReviewInfo);
-    co_await waitUntil(finished(*launch));
+    auto launched = untilDone(launch);
+    co_await launched;
 
     _playReviewInfo.reset();
     if (launch->error != ReviewError::None) log().warning("Review launch failed: " + toString(launch->error));
@@ -84,16 +85,16 @@ void ReviewHandler::RequestReview() {
 
 Sequence ReviewHandler::requestReviewFlow() {
     auto request = requestFlow(*_reviewManager);
-    co_await waitUntil(finished(*request));
+    auto requested = untilDone(request);
+    co_await requested;
     if (!request->ticket) {
         log().error("Failed to request review flow: " + toString(request->error));
         co_return;
     }
 
-    // A copy in the sequence's own frame, so the launch never reads the request's result.
-    const ReviewTicket ticket = *request->ticket;
-    auto launch = launchFlow(*_reviewManager, ticket);
-    co_await waitUntil(finished(*launch));
+    auto launch = launchFlow(*_reviewManager, *request->ticket);
+    auto launched = untilDone(launch);
+    co_await launched;
     if (launch->error != ReviewError::None) log().error("Failed to launch review flow: " + toString(launch->error));
     else log().info("Review flow launched successfully");
 }
@@ -102,12 +103,14 @@ Sequence ReviewHandler::review() {
     co_await waitSeconds(1);
 
     auto request = requestFlow(*_reviewManager);
-    co_await waitUntil(finished(*request));
+    auto requested = untilDone(request);
+    co_await requested;
     if (!request->ticket) co_return;
 
     _playReviewInfo = request->ticket;
     auto launch = launchFlow(*_reviewManager, *_playReviewInfo);
-    co_await waitUntil(finished(*launch));
+    auto launched = untilDone(launch);
+    co_await launched;
     _playReviewInfo.reset();
 }
 

@@ -180,6 +180,8 @@ const ConsoleCase kCases[] = {
      "t.hscript:2: expected /UI/Panel active within 0.5 s, got inactive"},
     {"FieldDiffers", "boot\nexpect field Counter@Counter.count 4", 1, "t.hscript:2: expected Counter@Counter.count = 4, got 0"},
     {"NotificationsDiffer", "boot\nexpect notifications 2", 1, "t.hscript:2: expected 2 scheduled notification(s), got 0"},
+    {"BrowserOpenedNothing", "boot\nexpect browser-opened \"https://x.example\"", 1,
+     "t.hscript:2: expected \"https://x.example\" opened last in the browser, got no address opened"},
     {"NoLoadSincePrevious", "boot\nframes 1\nexpect loaded 0", 1, "t.hscript:3: expected a load of scene 0, got no load"},
 
     // Scripts that cannot run: status 2.
@@ -193,6 +195,8 @@ const ConsoleCase kCases[] = {
     {"NotBooted", "frames 3", 2, "t.hscript:1: the application is not running: boot it first"},
     {"UnclosedString", "boot\nexpect log \"oops", 2, "t.hscript:2: a string is not closed with \""},
     {"NotificationsCountIsANumber", "expect notifications some", 2, "t.hscript:1: usage: expect notifications N"},
+    {"BrowserAddressIsAString", "expect browser-opened https://x.example", 2,
+     "t.hscript:1: usage: expect browser-opened \"ADDRESS\""},
     {"NotAButton", "boot\nclick /UI/Readout", 2, "t.hscript:2: /UI/Readout is not a button"},
 };
 

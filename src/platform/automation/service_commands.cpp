@@ -237,6 +237,13 @@ std::optional<bool> serviceCondition(Session& session, const std::vector<ScriptT
         got = std::to_string(count);
         return count == want;
     }
+    if (what == "browser-opened") {
+        constexpr const char* text = "expect browser-opened \"ADDRESS\"";
+        if (c.size() != 2 || !c[1].quoted) usage(line, text);
+        expected = fmt::format("\"{}\" opened last in the browser", c[1].text);
+        got = sim.openedUrls.empty() ? "no address opened" : fmt::format("\"{}\"", sim.openedUrls.back());
+        return !sim.openedUrls.empty() && sim.openedUrls.back() == c[1].text;
+    }
     return std::nullopt;
 }
 

@@ -185,6 +185,8 @@ inline detail::WaitAwaiter waitRealSeconds(double seconds) { return {detail::Wai
 /// Resumes in the next frame.
 inline detail::WaitAwaiter nextFrame() { return {detail::WaitAwaiter::Kind::Frame, 0, {}}; }
 /// Resumes in the first later frame in which `condition` holds (checked once a frame).
+/// A condition that owns something (a captured shared_ptr) is awaited through a named local
+/// (`auto w = waitUntil(...); co_await w;`): GCC 12 destroys an awaited temporary twice.
 inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {detail::WaitAwaiter::Kind::Condition, 0, std::move(condition)};
 }
