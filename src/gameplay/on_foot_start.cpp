@@ -35,6 +35,11 @@ void OnFootStart::everyFrame() {
     takeKeysWhenReached();
 }
 
+void OnFootStart::onDisabled() {
+    // Taking cover and leaving it sets the body loose at the scene's root, outside the level.
+    if (onFoot && driver) setActive(Handle<Object>(&driver->object()), false);
+}
+
 void OnFootStart::keepTruckParked() {
     VehicleController* truck = playerTruck(world());
     if (!truck) return;

@@ -7,7 +7,8 @@
 // the yard: standing in their pick-up volume takes them, and the door opens only with them.
 // Walking into the door with the keys hands over: the on-foot character leaves play (its camera
 // and canvases with it), the yard's on-foot pieces go, the driving camera and interface come
-// back and the engine starts.
+// back and the engine starts. A level switched off with the driver still on foot (its time run
+// out) takes the walking body with it, wherever taking cover has left it in the scene.
 
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
 
     void onFirstFrame() override;
     void everyFrame() override;
+    void onDisabled() override;
     void onTriggerEnter(Object& other) override;
     void onTriggerLeave(Object& other) override;
 

@@ -45,7 +45,7 @@ struct OnFootYard : testing::GameWorld {
             camera.addComponent<VehicleCamera>();
             Object& speedRead = b.root("SpeedRead");
             Object& character = b.root("Character");
-            Object& body = b.child(character, "Body");
+            Object& body = b.child(character, "Walker");
             body.transform().setPosition(Vec3(0, 1, -10));
             body.addComponent<CapsuleCollider>();
             body.addComponent<RigidBody>().useGravity = false;
@@ -78,7 +78,7 @@ struct OnFootYard : testing::GameWorld {
     VehicleSceneManager& vehicles() { return *VehicleSceneManager::current(rt.world()); }
     VehicleController& truck() { return *vehicles().playerVehicle(); }
     OnFootStart& door() { return *named("CabDoor").getComponent<OnFootStart>(); }
-    Object& body() { return named("Body"); }
+    Object& body() { return named("Walker"); }
     /// Where the door should stand: beside the driving seat, in the truck's frame.
     Vec3 doorOf(VehicleController& t) {
         return t.transform().position() + t.transform().rotation() * (t.driverSeat + door().doorOffset);
@@ -167,6 +167,13 @@ TEST_F(OnFootYard, ADoorWithNoKeysToFindOpensAtOnce) {
     EXPECT_FALSE(door().onFoot);
     EXPECT_FALSE(named("LockedHint").activeSelf());
     EXPECT_TRUE(truck().engineStarting());
+}
+
+TEST_F(OnFootYard, ALevelSwitchedOffOnFootTakesTheBodyLeftLooseByCoverWithIt) {
+    start();
+    body().transform().setParent(nullptr);  // where leaving cover leaves it
+    named("CabDoor").setActive(false);       // its level times out
+    EXPECT_FALSE(body().activeSelf());
 }
 
 }  // namespace
