@@ -12,10 +12,12 @@
 
 #include "platform/core/runtime.h"
 #include "platform/desktop/scene_view.h"
+#include "platform/desktop/tones.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
 #include "platform/input/input.h"
 #include "platform/media/camera.h"
+#include "platform/media/audio_source.h"
 #include "platform/media/light.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/physics/colliders.h"
@@ -349,6 +351,43 @@ TEST_F(SceneViewTest, TheSceneLightWinsOverLampsOnThings) {
     EXPECT_EQ(v.lightColor, Vec3(2));
     rt.media().setSkyMaterial("night");
     EXPECT_NE(sceneViewOf(rt, 1).sky, v.sky);
+}
+
+// ---- sound -----------------------------------------------------------------------------------
+
+TEST(Tones, EachSoundThatStartsIsHeardOnce) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Runtime rt{quiet()};
+    std::string how;
+    Tones tones(how);
+    if (!tones.open()) GTEST_SKIP() << how;
+    tones.listenTo(rt);
+    rt.media().addClip("horn", 1.0f);
+    rt.media().addClip("engine", 5.0f);
+    Object& truck = rt.world().create("Truck");
+    auto& horn = truck.addComponent<AudioSource>();
+    auto& engine = truck.addComponent<AudioSource>();
+    engine.clip = "engine";
+    engine.loop = true;
+
+    engine.play();
+    horn.playOneShot("horn");
+    tones.update();
+    EXPECT_EQ(tones.tonesStarted(), 2);
+    rt.frames(90);  // the engine loops on, the horn ends: nothing new starts
+    tones.update();
+    EXPECT_EQ(tones.tonesStarted(), 2);
+    horn.playOneShot("horn");
+    horn.playOneShot("horn");  // two at once are two sounds
+    tones.update();
+    EXPECT_EQ(tones.tonesStarted(), 4);
+    tones.update();
+    EXPECT_EQ(tones.tonesStarted(), 4);
+    horn.mute = true;
+    rt.frame();
+    horn.playOneShot("horn");
+    tones.update();
+    EXPECT_EQ(tones.tonesStarted(), 4) << "a muted source is not heard";
 }
 
 }  // namespace

@@ -96,9 +96,14 @@ void addColliderShapes(const Object& o, std::vector<Shape>& out) {
 
 }  // namespace
 
-Vec4 colorForName(std::string_view name) {
-    std::uint32_t h = 2166136261u;  // FNV-1a
+std::uint32_t nameHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
     for (char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    return h;
+}
+
+Vec4 colorForName(std::string_view name) {
+    const std::uint32_t h = nameHash(name);
     const float hue = static_cast<float>(h % 360u) / 60.0f;
     const float saturation = 0.35f + static_cast<float>((h >> 9) % 30u) / 100.0f;
     const float value = 0.55f + static_cast<float>((h >> 17) % 35u) / 100.0f;

@@ -10,6 +10,7 @@
 // Colours come from the first material's texture name; a trigger volume with no renderer of its
 // own shows as a faint translucent shape.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct SceneView {
 
 /// The world of `runtime` as the window shows it, for a picture `aspect` wide per unit high.
 SceneView sceneViewOf(Runtime& runtime, float aspect);
+
+/// A steady hash of a name (FNV-1a): the same name always gives the same number.
+std::uint32_t nameHash(std::string_view name);
 
 /// A steady, fairly muted colour for a name (a material or a sprite): the same name always
 /// gives the same colour.

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/core/runtime.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"
+#include "platform/desktop/tones.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/input/input.h"
 
@@ -61,6 +63,8 @@ struct DesktopWindow::Parts {
     SDL_GLContext context = nullptr;
     bool imgui = false;
     std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<Tones> tones;
+    std::string soundNote;  // how sound was opened, logged by the first runtime
     WidgetLayer widgets;
     Runtime* runtime = nullptr;
     std::vector<SDL_GameController*> pads;
@@ -73,6 +77,7 @@ struct DesktopWindow::Parts {
     int keptWidth = 0, keptHeight = 0;
 
     ~Parts() {
+        tones.reset();
         scene.reset();
         if (imgui) {
             ImGui_ImplOpenGL3_Shutdown();
@@ -246,6 +251,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui_ImplSDL2_InitForOpenGL(parts->window, parts->context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    parts->tones = std::make_unique<Tones>(parts->soundNote);
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(parts)));
 }
 
@@ -257,6 +263,8 @@ void DesktopWindow::attach(Runtime& runtime) {
     parts_->held.clear();
     parts_->cursorLocked = false;
     SDL_SetRelativeMouseMode(SDL_FALSE);
+    parts_->tones->listenTo(runtime);
+    if (!parts_->soundNote.empty()) runtime.log().info(std::exchange(parts_->soundNote, ""));
     runtime.addSystem(*this);
 }
 
@@ -293,6 +301,7 @@ void DesktopWindow::platformEvents() {
 void DesktopWindow::draw() {
     Parts& p = *parts_;
     if (!p.runtime) return;
+    p.tones->update();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(p.window, &width, &height);
     if (width <= 0 || height <= 0) return;  // minimised
