@@ -6,10 +6,12 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "platform/automation/session.h"
 #include "platform/core/runtime.h"
 #include "platform/desktop/scene_view.h"
 #include "platform/desktop/tones.h"
@@ -21,6 +23,7 @@
 #include "platform/media/light.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/physics/colliders.h"
+#include "platform/vehicle/vehicle_camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
@@ -299,6 +302,50 @@ TEST_F(WindowStage, ADropdownOpensAndChooses) {
     mouse(box.center() + Vec2(0, 3 * h), true);
     rt.frame();
     EXPECT_EQ(drop.value(), 1);
+}
+
+TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string why;
+    auto window = DesktopWindow::open({"test", 480, 270, false}, why);
+    if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
+    std::string dir = (std::filesystem::temp_directory_path() / "haulage-desktop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    Session::Options so;
+    so.dataDir = dir;
+    so.assetsDir = HAULAGE_SCENARIO_ASSETS;
+    so.scripted = true;
+    so.logToStderr = false;
+    {
+        Session session(so);
+        session.onRuntimeCreated([&](Runtime& rt) { window->attach(rt); });
+        session.boot(3);  // the aids yard: a truck on a road, its driving camera and buttons
+        Runtime& rt = session.runtime();
+        rt.frames(30);
+        window->keepNextFrame();
+        rt.frame();
+        const auto below = window->keptPixel(240, 260);
+        const Vec4 sky = sceneViewOf(rt, 1).sky;
+        EXPECT_GT(std::abs(below[0] - sky.x * 255) + std::abs(below[1] - sky.y * 255) + std::abs(below[2] - sky.z * 255), 30)
+            << "the road under the truck is drawn";
+
+        Object* viewButton = rt.world().findByName("ViewButton");
+        ASSERT_NE(viewButton, nullptr);
+        const WidgetBox* box = window->widgets().boxOf(*viewButton);
+        ASSERT_NE(box, nullptr);
+        EXPECT_GT(box->min.x, 240) << "anchored to the top-right corner";
+        EXPECT_LT(box->max.y, 135);
+        auto* camera = rt.world().findFirst<VehicleCamera>();
+        ASSERT_NE(camera, nullptr);
+        const VehicleCameraMode before = camera->mode;
+        WindowStage::mouse(box->center(), true);
+        WindowStage::mouse(box->center(), false);
+        rt.frame();
+        EXPECT_NE(camera->mode, before) << "the view button steps the camera";
+        session.quit();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // ---- what is drawn of the world --------------------------------------------------------------
