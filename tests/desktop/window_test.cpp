@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "platform/automation/console.h"
+#include "platform/automation/script.h"
 #include "platform/automation/session.h"
 #include "platform/core/runtime.h"
 #include "platform/desktop/scene_view.h"
@@ -320,15 +323,26 @@ TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
     {
         Session session(so);
         session.onRuntimeCreated([&](Runtime& rt) { window->attach(rt); });
-        session.boot(3);  // the aids yard: a truck on a road, its driving camera and buttons
+        session.boot(3);  // the aids yard: a road, a driving camera and the driving buttons
         Runtime& rt = session.runtime();
-        rt.frames(30);
+        std::ostringstream console;
+        const auto spawned = Console(session, "test", console)
+                                 .run(parseScript("call VehicleSceneManager.spawnVehicle 2 0,1.3,0 0,0,0\nframes 30"));
+        ASSERT_EQ(spawned.status, 0) << spawned.message;
         window->keepNextFrame();
         rt.frame();
-        const auto below = window->keptPixel(240, 260);
-        const Vec4 sky = sceneViewOf(rt, 1).sky;
-        EXPECT_GT(std::abs(below[0] - sky.x * 255) + std::abs(below[1] - sky.y * 255) + std::abs(below[2] - sky.z * 255), 30)
-            << "the road under the truck is drawn";
+        // The chase camera looks down at the truck on the road, the sky above.
+        const auto differ = [](std::array<std::uint8_t, 4> a, std::array<std::uint8_t, 4> b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
+        };
+        const Vec4 skyColor = sceneViewOf(rt, 1).sky;
+        const std::array<std::uint8_t, 4> sky{static_cast<std::uint8_t>(skyColor.x * 255 + 0.5f),
+                                              static_cast<std::uint8_t>(skyColor.y * 255 + 0.5f),
+                                              static_cast<std::uint8_t>(skyColor.z * 255 + 0.5f), 255};
+        const auto above = window->keptPixel(240, 10), truck = window->keptPixel(240, 160), road = window->keptPixel(60, 230);
+        EXPECT_FALSE(differ(above, sky)) << "the sky above";
+        EXPECT_TRUE(differ(road, sky)) << "the road below";
+        EXPECT_TRUE(differ(truck, sky) && differ(truck, road)) << "the truck in the middle";
 
         Object* viewButton = rt.world().findByName("ViewButton");
         ASSERT_NE(viewButton, nullptr);

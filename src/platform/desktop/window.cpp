@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <utility>
 #include <stdexcept>
@@ -52,6 +53,8 @@ float stick(SDL_GameController* pad, SDL_GameControllerAxis axis) {
     const float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
     return std::abs(v) < 0.12f ? 0.0f : std::clamp(v, -1.0f, 1.0f);  // sticks rest a little off centre
 }
+
+constexpr const char* kLabelFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 /// Each mouse pixel turns the look axes by this much (they run -1 to 1).
 constexpr float kLookPerPixel = 0.08f;
@@ -249,6 +252,15 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no layout file: the game's widgets are laid out by the game
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    // Labels are drawn at many sizes from one atlas: a large one keeps big text smooth. The
+    // desktop's own sans-serif face where it is installed, the built-in one otherwise.
+    std::error_code missing;
+    if (std::filesystem::exists(kLabelFace, missing)) io.Fonts->AddFontFromFileTTF(kLabelFace, 48.0f);
+    if (io.Fonts->Fonts.empty()) {
+        ImFontConfig builtIn;
+        builtIn.SizePixels = 39.0f;
+        io.Fonts->AddFontDefault(&builtIn);
+    }
     ImGui_ImplSDL2_InitForOpenGL(parts->window, parts->context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     parts->tones = std::make_unique<Tones>(parts->soundNote);
