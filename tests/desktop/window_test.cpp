@@ -26,6 +26,7 @@
 #include "platform/media/light.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/physics/colliders.h"
+#include "platform/services/services.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -191,6 +192,21 @@ TEST_F(WindowStage, AMouseClickPressesTheButtonUnderIt) {
     mouse(on, false);
     rt.frame();
     EXPECT_EQ(presses, 0);
+}
+
+TEST_F(WindowStage, AFullScreenAdCoversTheGameAndItsButtons) {
+    auto& button = widget<Button>("Go", Vec2(100, 100), Vec2(300, 200));
+    int presses = 0;
+    button.addListener([&] { ++presses; });
+    rt.services().simulation().showing = AdFormat::Interstitial;
+    const auto covered = drawnPixel(42, 195);
+    EXPECT_LT(covered[0], 60) << "the card, not the red button";
+    mouse(centerOf(button), true);
+    mouse(centerOf(button), false);
+    rt.frame();
+    EXPECT_EQ(presses, 0);
+    rt.services().simulation().showing.reset();
+    expectColor(drawnPixel(42, 195), Vec4(1, 0, 0, 1), "the button again");
 }
 
 TEST_F(WindowStage, TheTopmostWidgetTakesTheClick) {

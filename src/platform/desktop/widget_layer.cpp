@@ -16,13 +16,15 @@
 
 namespace haulage {
 
-namespace {
-
-ImU32 packed(const Vec4& c) {
+std::uint32_t packedColor(const Vec4& c) {
     const Vec4 k = glm::clamp(c, Vec4(0), Vec4(1));
     return IM_COL32(static_cast<int>(k.x * 255 + 0.5f), static_cast<int>(k.y * 255 + 0.5f),
                     static_cast<int>(k.z * 255 + 0.5f), static_cast<int>(k.w * 255 + 0.5f));
 }
+
+namespace {
+
+ImU32 packed(const Vec4& c) { return packedColor(c); }
 ImVec2 im(Vec2 v) { return ImVec2(v.x, v.y); }
 
 /// The colour an image shows: its tint over its sprite's own colour (a plain rectangle has none).
@@ -48,6 +50,8 @@ T* controlOf(Object& o) {
 
 bool usable(const Component& c) { return c.object().activeInHierarchy(); }
 
+}  // namespace
+
 void drawLabel(ImDrawList& list, const WidgetBox& b, const std::string& text, float pixels, const Vec4& color,
                bool centred) {
     if (text.empty() || pixels < 1) return;
@@ -56,10 +60,8 @@ void drawLabel(ImDrawList& list, const WidgetBox& b, const std::string& text, fl
     const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, wrap, text.c_str());
     const float x = centred ? (b.min.x + b.max.x - size.x) * 0.5f : b.min.x + pixels * 0.3f;
     const float y = (b.min.y + b.max.y - size.y) * 0.5f;
-    list.AddText(font, pixels, ImVec2(x, y), packed(color), text.c_str(), nullptr, wrap);
+    list.AddText(font, pixels, ImVec2(x, y), packedColor(color), text.c_str(), nullptr, wrap);
 }
-
-}  // namespace
 
 /// Where a widget's parent sits: its rectangle in canvas units (y up), and how canvas units
 /// map to window pixels, scale included.

@@ -14,6 +14,7 @@
 // (return or a click elsewhere enters the typed text, escape drops it), and a drop-down opens its
 // options to choose from.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ struct WidgetBox {
     bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
     Vec2 center() const { return (min + max) * 0.5f; }
 };
+
+/// A colour as Dear ImGui's draw lists take it.
+std::uint32_t packedColor(const Vec4& color);
+/// Writes `text` in `box`, `pixels` high, wrapped to its width: centred, or from its left edge.
+void drawLabel(ImDrawList& list, const WidgetBox& box, const std::string& text, float pixels, const Vec4& color,
+               bool centred);
 
 class WidgetLayer {
 public:

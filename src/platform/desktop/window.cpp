@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "platform/core/runtime.h"
+#include "platform/desktop/ad_cards.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/tones.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/input/input.h"
+#include "platform/services/services.h"
 
 namespace haulage {
 
@@ -140,6 +142,7 @@ struct DesktopWindow::Parts {
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (down && runtime->services().simulation().showing) break;  // a full-screen ad is in the way
                     if (down) widgets.pointerDown(at);
                     else widgets.pointerUp(at);
                     input.setTouch(0, toScreen(at), down ? TouchPhase::Began : TouchPhase::Ended);
@@ -324,6 +327,7 @@ void DesktopWindow::draw() {
     ImGui::NewFrame();
     p.widgets.layout(p.runtime->world(), p.runtime->input().screenSize(), size());
     p.widgets.draw(*ImGui::GetBackgroundDrawList());
+    drawAdCards(*ImGui::GetBackgroundDrawList(), p.runtime->services().simulation(), p.runtime->input().screenSize(), size());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
