@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -374,6 +376,37 @@ TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
         rt.frame();
         EXPECT_NE(camera->mode, before) << "the view button steps the camera";
         session.quit();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+struct PlayCase {
+    const char* name;
+    const char* environment;  // put before the command
+    const char* options;
+    bool windowed;
+    const char* line;  // a line the run must log
+};
+
+TEST(PlayCommand, OpensAWindowWhereThereIsADisplayAndPlaysHeadlessOtherwise) {
+    const PlayCase cases[] = {
+        {"a display", "SDL_VIDEODRIVER=offscreen", "", true, "playing in a window of 1280x720"},
+        {"told to stay headless", "SDL_VIDEODRIVER=offscreen", "--headless", false, "AdMob initialized."},
+        {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", false,
+         "playing headless: there is no display"},
+    };
+    std::string dir = (std::filesystem::temp_directory_path() / "haulage-play-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    for (const PlayCase& c : cases) {
+        const std::string log = dir + "/stderr";
+        const std::string command = std::string(c.environment) + " SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" + dir + " " +
+                                    HAULAGE_BINARY + " play --max-frames 5 --data-dir " + dir + " --assets " +
+                                    HAULAGE_GAME_ASSETS + " " + c.options + " 2>" + log;
+        ASSERT_EQ(std::system(command.c_str()), 0) << c.name;
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.line), std::string::npos) << c.name << ":\n" << text;
+        EXPECT_EQ(text.find("playing in a window") != std::string::npos, c.windowed) << c.name << ":\n" << text;
     }
     std::filesystem::remove_all(dir);
 }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -69,7 +68,7 @@ struct DesktopWindow::Parts {
     bool imgui = false;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<Tones> tones;
-    std::string soundNote;  // how sound was opened, logged by the first runtime
+    std::vector<std::string> notes;  // how the window and sound were opened, logged by the first runtime
     WidgetLayer widgets;
     Runtime* runtime = nullptr;
     std::vector<SDL_GameController*> pads;
@@ -223,7 +222,6 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
         why = "there is no display";
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game decides what a signal does
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         why = std::string("the display cannot be opened: ") + SDL_GetError();
         return nullptr;
@@ -266,7 +264,13 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     }
     ImGui_ImplSDL2_InitForOpenGL(parts->window, parts->context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    parts->tones = std::make_unique<Tones>(parts->soundNote);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(parts->window, &width, &height);
+    parts->notes.push_back("playing in a window of " + std::to_string(width) + "x" + std::to_string(height) + ", OpenGL " +
+                           reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    std::string sound;
+    parts->tones = std::make_unique<Tones>(sound);
+    parts->notes.push_back(sound);
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(parts)));
 }
 
@@ -279,7 +283,8 @@ void DesktopWindow::attach(Runtime& runtime) {
     parts_->cursorLocked = false;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     parts_->tones->listenTo(runtime);
-    if (!parts_->soundNote.empty()) runtime.log().info(std::exchange(parts_->soundNote, ""));
+    for (const std::string& note : parts_->notes) runtime.log().info(note);
+    parts_->notes.clear();
     runtime.addSystem(*this);
 }
 
