@@ -1,6 +1,6 @@
 // The command line.
 //
-//   haulage play [--data-dir DIR] [--assets DIR] [--max-frames N]
+//   haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless]
 //   haulage script FILE... [--data-dir DIR] [--assets DIR]
 //   haulage validate [--assets DIR]
 //   haulage notifications [--data-dir DIR]
@@ -28,6 +28,9 @@
 #include "platform/automation/console.h"
 #include "platform/automation/session.h"
 #include "platform/services/notifications.h"
+#ifdef HAULAGE_DESKTOP
+#include "platform/desktop/window.h"
+#endif
 
 #ifndef HAULAGE_VERSION
 #define HAULAGE_VERSION "0.0.0"
@@ -41,14 +44,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: haulage play [--data-dir DIR] [--assets DIR] [--max-frames N]\n"
+    "usage: haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless]\n"
     "       haulage script FILE... [--data-dir DIR] [--assets DIR]\n"
     "       haulage validate [--assets DIR]\n"
     "       haulage notifications [--data-dir DIR]\n"
     "       haulage --help | --version\n"
     "\n"
-    "  play            run the game (headless for now) from build index 0 until it quits;\n"
-    "                  the log goes to standard error and to a file in $XDG_STATE_HOME/haulage\n"
+    "  play            run the game from build index 0 until it quits, in a window when there\n"
+    "                  is a display (headless otherwise); the log goes to standard error and\n"
+    "                  to a file in $XDG_STATE_HOME/haulage\n"
     "  script FILE...  run automation scripts, each in a fresh process state and (unless\n"
     "                  --data-dir is given) a fresh data directory; exit 0 when every\n"
     "                  expectation held, 1 when one failed, 2 when a script cannot run\n"
@@ -59,7 +63,8 @@ constexpr const char* kUsage =
     "                  ~/.local/share/haulage)\n"
     "  --assets DIR    the game's content (default: $HAULAGE_ASSETS, or the assets the game\n"
     "                  was built with)\n"
-    "  --max-frames N  stop a play run after N frames even if the game has not quit\n";
+    "  --max-frames N  stop a play run after N frames even if the game has not quit\n"
+    "  --headless      play without a window even when there is a display\n";
 
 struct Options {
     std::string command;
@@ -67,6 +72,7 @@ struct Options {
     std::optional<fs::path> dataDir;
     fs::path assets;
     long maxFrames = -1;
+    bool headless = false;
 };
 
 int usageError(const std::string& message) {
@@ -87,9 +93,21 @@ fs::path stateDirectory() {
 }
 
 int play(const Options& options) {
+    // The window comes first: frames run at its display's rate.
+    std::string noWindow = "this build has no desktop window";
+#ifdef HAULAGE_DESKTOP
+    std::unique_ptr<haulage::DesktopWindow> window;
+    if (!options.headless) window = haulage::DesktopWindow::open({}, noWindow);
+    const bool windowed = window != nullptr;
+#else
+    const bool windowed = false;
+#endif
     haulage::Session::Options so;
     so.dataDir = options.dataDir.value_or(haulage::SettingsStore::defaultDirectory());
     so.assetsDir = options.assets;
+#ifdef HAULAGE_DESKTOP
+    if (window) so.frameTime = 1.0 / window->refreshRate();
+#endif
     std::unique_ptr<haulage::Session> session;
     try {
         if (auto problem = haulage::Content(options.assets).validateAll(); !problem.empty()) {
@@ -109,10 +127,14 @@ int play(const Options& options) {
     session->onRuntimeCreated([&logFile](haulage::Runtime& rt) {
         if (logFile) rt.log().addSink([&logFile](const haulage::LogLine& line) { logFile << formatLogLine(line) << "\n" << std::flush; });
     });
+#ifdef HAULAGE_DESKTOP
+    if (window) session->onRuntimeCreated([&window](haulage::Runtime& rt) { window->attach(rt); });
+#endif
     session->boot();
     haulage::Runtime& rt = session->runtime();
+    if (!windowed && !options.headless) rt.log().info("playing headless: " + noWindow);
     // Frames are simulated steps (the same run every time), paced to the wall clock so the
-    // game runs at the speed a player sees it.
+    // game runs at the speed a player sees it; in a window they also wait for the display.
     const auto start = std::chrono::steady_clock::now();
     for (long frame = 1; !rt.quitRequested() && (options.maxFrames < 0 || frame < options.maxFrames); ++frame) {
         std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * rt.simulatedFrameTime()));
@@ -242,6 +264,10 @@ int main(int argc, char** argv) {
         if (a == "--version") {
             std::printf("haulage %s\n", HAULAGE_VERSION);
             return 0;
+        }
+        if (a == "--headless") {
+            options.headless = true;
+            continue;
         }
         if (a == "--data-dir" || a == "--assets" || a == "--max-frames") {
             if (i + 1 >= args.size()) return usageError(std::string(a) + " needs a value");

@@ -1,0 +1,276 @@
+#include "platform/desktop/widget_layer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+
+#include <imgui.h>
+
+#include "platform/core/world.h"
+#include "platform/desktop/scene_view.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace haulage {
+
+std::uint32_t packedColor(const Vec4& c) {
+    const Vec4 k = glm::clamp(c, Vec4(0), Vec4(1));
+    return IM_COL32(static_cast<int>(k.x * 255 + 0.5f), static_cast<int>(k.y * 255 + 0.5f),
+                    static_cast<int>(k.z * 255 + 0.5f), static_cast<int>(k.w * 255 + 0.5f));
+}
+
+namespace {
+
+ImU32 packed(const Vec4& c) { return packedColor(c); }
+ImVec2 im(Vec2 v) { return ImVec2(v.x, v.y); }
+
+/// The colour an image shows: its tint over its sprite's own colour (a plain rectangle has none).
+Vec4 imageColor(const Image& image) {
+    if (image.sprite.empty()) return image.color;
+    return glm::mix(colorForName(image.sprite), Vec4(1), 0.2f) * image.color;
+}
+
+bool takesPointer(const Object& o) {
+    return o.getComponent<Image>() || o.getComponent<Button>() || o.getComponent<Slider>() ||
+           o.getComponent<InputField>() || o.getComponent<Dropdown>();
+}
+
+/// The control `o` belongs to: the nearest one on it or above it, up to its canvas.
+template <class T>
+T* controlOf(Object& o) {
+    for (Object* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr) {
+        if (auto* c = at->getComponent<T>()) return c;
+        if (at->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+bool usable(const Component& c) { return c.object().activeInHierarchy(); }
+
+}  // namespace
+
+void drawLabel(ImDrawList& list, const WidgetBox& b, const std::string& text, float pixels, const Vec4& color,
+               bool centred) {
+    if (text.empty() || pixels < 1) return;
+    ImFont* font = ImGui::GetFont();
+    const float wrap = std::max(b.max.x - b.min.x, 1.0f);
+    const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, wrap, text.c_str());
+    const float x = centred ? (b.min.x + b.max.x - size.x) * 0.5f : b.min.x + pixels * 0.3f;
+    const float y = (b.min.y + b.max.y - size.y) * 0.5f;
+    list.AddText(font, pixels, ImVec2(x, y), packedColor(color), text.c_str(), nullptr, wrap);
+}
+
+/// Where a widget's parent sits: its rectangle in canvas units (y up), and how canvas units
+/// map to window pixels, scale included.
+struct WidgetLayer::Space {
+    RectTransform::Rect rect;
+    Vec2 scale{1};    ///< canvas units to window pixels, the widgets' own scales included
+    Vec2 offset{0};   ///< window position of canvas point (0, 0), before the flip below
+    float windowHeight = 0;
+    Vec2 toWindow(Vec2 p) const {
+        const Vec2 w = p * scale + offset;
+        return {w.x, windowHeight - w.y};
+    }
+};
+
+void WidgetLayer::layout(World& world, Vec2 screen, Vec2 window) {
+    boxes_.clear();
+    std::vector<Canvas*> canvases;
+    world.visitLoaded([&](Object& o) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* c = o.getComponent<Canvas>()) canvases.push_back(c);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* canvas : canvases) {
+        Space space;
+        const auto* own = canvas->object().getComponent<RectTransform>();
+        const Vec2 size = own && own->width > 0 && own->height > 0 ? Vec2(own->width, own->height) : screen;
+        space.rect = {Vec2(0), size};
+        space.scale = window / glm::max(size, Vec2(1));
+        space.windowHeight = window.y;
+        walk(canvas->object(), space, true);
+    }
+}
+
+void WidgetLayer::walk(Object& o, const Space& parent, bool root) {
+    if (!o.activeInHierarchy()) return;
+    if (!root && o.getComponent<Canvas>()) return;  // laid out as a canvas of its own
+    Space space = parent;
+    if (!root) {
+        if (const auto* rt = o.getComponent<RectTransform>()) {
+            space.rect = rt->rectIn(parent.rect);
+            // The widget's own scale works about its pivot, on it and everything under it.
+            const Vec2 pivot = space.rect.min + space.rect.size * rt->pivot;
+            const Vec2 own(o.transform().localScale());
+            space.offset = parent.offset + pivot * (Vec2(1) - own) * parent.scale;
+            space.scale = parent.scale * own;
+        }
+    }
+    const Vec2 a = space.toWindow(space.rect.min), b = space.toWindow(space.rect.max());
+    boxes_.push_back(WidgetBox{Handle<Object>(&o), glm::min(a, b), glm::max(a, b), std::abs(space.scale.y)});
+    const Transform& t = o.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) walk(t.child(i).object(), space, false);
+}
+
+const WidgetBox* WidgetLayer::boxOf(const Object& object) const {
+    for (const WidgetBox& b : boxes_)
+        if (b.object.get() == &object) return &b;
+    return nullptr;
+}
+
+void WidgetLayer::draw(ImDrawList& list) const {
+    for (const WidgetBox& b : boxes_) {
+        Object* o = b.object.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const float rounding = 6 * b.pixelsPerUnit;
+        if (const auto* image = o->getComponent<Image>(); image && image->fillAmount() > 0) {
+            const Vec2 end(b.min.x + (b.max.x - b.min.x) * image->fillAmount(), b.max.y);
+            list.AddRectFilled(im(b.min), im(end), packed(imageColor(*image)), image->sprite.empty() ? 0 : rounding);
+        }
+        const auto* button = o->getComponent<Button>();
+        if (button && !o->getComponent<Image>())
+            list.AddRectFilled(im(b.min), im(b.max), packed(Vec4(0.85f, 0.85f, 0.88f, 1)), rounding);
+        if (const auto* slider = o->getComponent<Slider>()) {
+            const float span = slider->maxValue() - slider->minValue();
+            const float f = span != 0 ? std::clamp((slider->value() - slider->minValue()) / span, 0.0f, 1.0f) : 0;
+            const float mid = (b.min.y + b.max.y) * 0.5f, h = std::max((b.max.y - b.min.y) * 0.2f, 2.0f);
+            const float x = b.min.x + (b.max.x - b.min.x) * f;
+            list.AddRectFilled(ImVec2(b.min.x, mid - h), ImVec2(b.max.x, mid + h), packed(Vec4(0.2f, 0.2f, 0.22f, 0.9f)), h);
+            list.AddRectFilled(ImVec2(b.min.x, mid - h), ImVec2(x, mid + h), packed(Vec4(0.95f, 0.75f, 0.2f, 1)), h);
+            list.AddCircleFilled(ImVec2(x, mid), h * 2.2f, packed(Vec4(1, 1, 1, 1)));
+        }
+        if (const auto* field = o->getComponent<InputField>()) {
+            const bool here = editing_.get() == field;
+            const std::string shown = here ? draft_ + "|" : field->text();
+            const auto* label = o->getComponentInChildren<Text>();
+            const float pixels = (label ? static_cast<float>(label->fontSize) * b.pixelsPerUnit : (b.max.y - b.min.y) * 0.45f);
+            drawLabel(list, b, shown, pixels, Vec4(0.1f, 0.1f, 0.1f, 1), false);
+            if (here) list.AddRect(im(b.min), im(b.max), packed(Vec4(0.95f, 0.75f, 0.2f, 1)), 0, 0, 3);
+        }
+        if (o->getComponent<Dropdown>()) {
+            const float s = (b.max.y - b.min.y) * 0.18f;
+            const ImVec2 c(b.max.x - 3 * s, (b.min.y + b.max.y) * 0.5f);
+            list.AddTriangleFilled(ImVec2(c.x - s, c.y - s * 0.5f), ImVec2(c.x + s, c.y - s * 0.5f), ImVec2(c.x, c.y + s * 0.7f),
+                                   packed(Vec4(0.15f, 0.15f, 0.15f, 1)));
+        }
+        if (const auto* text = o->getComponent<Text>()) {
+            // A label inside an input field is its placeholder, shown in grey until there is text.
+            const Transform* up = o->transform().parent();
+            const InputField* field = up ? up->object().getComponent<InputField>() : nullptr;
+            const float pixels = static_cast<float>(text->fontSize) * b.pixelsPerUnit;
+            if (!field) drawLabel(list, b, text->text, pixels, text->color, true);
+            else if (field->text().empty() && editing_.get() != field)
+                drawLabel(list, b, text->text, pixels, Vec4(0.5f, 0.5f, 0.5f, 1), false);
+        }
+        if (button && !button->interactable) list.AddRectFilled(im(b.min), im(b.max), packed(Vec4(0, 0, 0, 0.4f)), rounding);
+    }
+    if (const Dropdown* drop = open_.get()) {
+        const auto options = optionBoxes();
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            const WidgetBox& b = options[i];
+            const bool chosen = static_cast<std::int32_t>(i) == drop->value();
+            list.AddRectFilled(im(b.min), im(b.max), packed(chosen ? Vec4(0.95f, 0.8f, 0.35f, 1) : Vec4(0.96f, 0.96f, 0.96f, 1)));
+            list.AddRect(im(b.min), im(b.max), packed(Vec4(0.3f, 0.3f, 0.3f, 1)));
+            drawLabel(list, b, drop->options()[i], (b.max.y - b.min.y) * 0.45f, Vec4(0.1f, 0.1f, 0.1f, 1), true);
+        }
+    }
+}
+
+std::vector<WidgetBox> WidgetLayer::optionBoxes() const {
+    std::vector<WidgetBox> out;
+    const Dropdown* drop = open_.get();
+    const WidgetBox* at = drop ? boxOf(drop->object()) : nullptr;
+    if (!at) return out;
+    const float h = at->max.y - at->min.y;
+    for (std::size_t i = 0; i < drop->options().size(); ++i) {
+        const float top = at->max.y + h * static_cast<float>(i);
+        out.push_back(WidgetBox{at->object, Vec2(at->min.x, top), Vec2(at->max.x, top + h), at->pixelsPerUnit});
+    }
+    return out;
+}
+
+const WidgetBox* WidgetLayer::hit(Vec2 at) const {
+    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
+        const Object* o = it->object.get();
+        if (o && o->activeInHierarchy() && it->contains(at) && takesPointer(*o)) return &*it;
+    }
+    return nullptr;
+}
+
+void WidgetLayer::pointerDown(Vec2 at) {
+    if (Dropdown* drop = open_.get()) {
+        const auto options = optionBoxes();
+        open_ = nullptr;
+        for (std::size_t i = 0; i < options.size(); ++i)
+            if (options[i].contains(at)) {
+                if (usable(*drop)) drop->setValue(static_cast<std::int32_t>(i));
+                return;
+            }
+    }
+    const WidgetBox* box = hit(at);
+    Object* target = box ? box->object.get() : nullptr;
+    InputField* field = target ? controlOf<InputField>(*target) : nullptr;
+    if (editing() && editing_.get() != field) confirm();
+    if (!target) return;
+    if (EventSystem* events = EventSystem::current(target->world())) events->setSelected(target);
+    if (Button* button = controlOf<Button>(*target)) {
+        pressed_ = button;
+    } else if (Slider* slider = controlOf<Slider>(*target)) {
+        dragging_ = slider;
+        dragSlider(*slider, at);
+    } else if (field && field != editing_.get() && usable(*field) && field->interactable) {
+        editing_ = field;
+        draft_ = field->text();
+    } else if (Dropdown* drop = controlOf<Dropdown>(*target); drop && usable(*drop)) {
+        open_ = drop;
+    }
+}
+
+void WidgetLayer::pointerMoved(Vec2 at) {
+    if (Slider* slider = dragging_.get()) dragSlider(*slider, at);
+}
+
+void WidgetLayer::pointerUp(Vec2 at) {
+    dragging_ = nullptr;
+    Button* button = pressed_.get();
+    pressed_ = nullptr;
+    if (!button) return;
+    const WidgetBox* box = hit(at);
+    Object* over = box ? box->object.get() : nullptr;
+    if (over && controlOf<Button>(*over) == button) button->click();
+}
+
+void WidgetLayer::dragSlider(Slider& slider, Vec2 at) const {
+    const WidgetBox* box = boxOf(slider.object());
+    if (!box || !usable(slider) || box->max.x <= box->min.x) return;
+    const float f = std::clamp((at.x - box->min.x) / (box->max.x - box->min.x), 0.0f, 1.0f);
+    slider.setValue(slider.minValue() + f * (slider.maxValue() - slider.minValue()));
+}
+
+void WidgetLayer::type(std::string_view utf8) {
+    if (editing()) draft_ += utf8;
+}
+
+void WidgetLayer::backspace() {
+    if (!editing() || draft_.empty()) return;
+    std::size_t cut = draft_.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(draft_[cut]) & 0xC0) == 0x80) --cut;  // a whole UTF-8 character
+    draft_.erase(cut);
+}
+
+void WidgetLayer::confirm() {
+    InputField* field = editing_.get();
+    editing_ = nullptr;
+    if (field) field->enterText(std::move(draft_));
+    draft_.clear();
+}
+
+void WidgetLayer::cancel() {
+    editing_ = nullptr;
+    draft_.clear();
+}
+
+}  // namespace haulage

@@ -1,0 +1,90 @@
+#pragma once
+// The widget model as the window shows it and as a mouse and keyboard work it.
+//
+// Every canvas on an active object is laid out in its own space: its rectangle transform's size
+// when it has one, otherwise the input's screen size (the space touches are given in). That
+// space is stretched over the window. Canvases are drawn in increasing sort order (a canvas
+// inside another is drawn as a canvas of its own); within a canvas, each active widget after its
+// parent, in hierarchy order. The layout of the last drawn frame is the one the pointer works,
+// so a click lands on what the player saw.
+//
+// A press goes to the topmost image or control under the pointer; the control it belongs to (on
+// that object or above it) takes it: a button is pressed when the pointer is let go over it, a
+// slider follows the pointer while held, an input field takes the keyboard until it is left
+// (return or a click elsewhere enters the typed text, escape drops it), and a drop-down opens its
+// options to choose from.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
+
+struct ImDrawList;
+
+namespace haulage {
+
+class World;
+
+/// A widget's place in the window, in window pixels (x right, y down).
+struct WidgetBox {
+    Handle<Object> object;
+    Vec2 min{0}, max{0};
+    float pixelsPerUnit = 1;  ///< window pixels per canvas unit, vertically (text sizes)
+    bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+    Vec2 center() const { return (min + max) * 0.5f; }
+};
+
+/// A colour as Dear ImGui's draw lists take it.
+std::uint32_t packedColor(const Vec4& color);
+/// Writes `text` in `box`, `pixels` high, wrapped to its width: centred, or from its left edge.
+void drawLabel(ImDrawList& list, const WidgetBox& box, const std::string& text, float pixels, const Vec4& color,
+               bool centred);
+
+class WidgetLayer {
+public:
+    /// Lays out the active widgets of `world` for a window of `window` pixels.
+    void layout(World& world, Vec2 screen, Vec2 window);
+    const std::vector<WidgetBox>& boxes() const { return boxes_; }
+    /// The laid-out box of an object, or null when it was not laid out.
+    const WidgetBox* boxOf(const Object& object) const;
+    /// Draws the last layout.
+    void draw(ImDrawList& list) const;
+
+    // ---- the pointer, in window pixels ----------------------------------------------------
+    void pointerDown(Vec2 at);
+    void pointerMoved(Vec2 at);
+    void pointerUp(Vec2 at);
+
+    // ---- the keyboard, while an input field is being edited --------------------------------
+    bool editing() const { return editing_.get() != nullptr; }
+    void type(std::string_view utf8);
+    void backspace();
+    /// Leaves the field, entering what was typed.
+    void confirm();
+    /// Leaves the field, keeping its text as it was.
+    void cancel();
+
+private:
+    struct Space;
+    void walk(Object& o, const Space& space, bool root);
+    /// The topmost box under `at` that takes the pointer, or null.
+    const WidgetBox* hit(Vec2 at) const;
+    std::vector<WidgetBox> optionBoxes() const;
+    void dragSlider(Slider& slider, Vec2 at) const;
+
+    std::vector<WidgetBox> boxes_;
+    Handle<Button> pressed_;
+    Handle<Slider> dragging_;
+    Handle<InputField> editing_;
+    std::string draft_;
+    Handle<Dropdown> open_;
+};
+
+}  // namespace haulage

@@ -1,0 +1,354 @@
+#include "platform/desktop/window.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/core/runtime.h"
+#include "platform/desktop/ad_cards.h"
+#include "platform/desktop/gl.h"
+#include "platform/desktop/scene_renderer.h"
+#include "platform/desktop/tones.h"
+#include "platform/desktop/widget_layer.h"
+#include "platform/input/input.h"
+#include "platform/services/services.h"
+
+namespace haulage {
+
+namespace {
+
+/// The runtime's name for a key, or "" for a key the game has no name for.
+std::string keyName(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
+    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(key - SDLK_F1 + 1);
+    switch (key) {
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Return";
+        case SDLK_TAB: return "Tab";
+        case SDLK_BACKSPACE: return "Backspace";
+        case SDLK_LSHIFT: return "LeftShift";
+        case SDLK_RSHIFT: return "RightShift";
+        case SDLK_LCTRL: return "LeftControl";
+        case SDLK_RCTRL: return "RightControl";
+        default: return "";
+    }
+}
+
+float stick(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+    const float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
+    return std::abs(v) < 0.12f ? 0.0f : std::clamp(v, -1.0f, 1.0f);  // sticks rest a little off centre
+}
+
+constexpr const char* kLabelFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+/// Each mouse pixel turns the look axes by this much (they run -1 to 1).
+constexpr float kLookPerPixel = 0.08f;
+
+}  // namespace
+
+struct DesktopWindow::Parts {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool imgui = false;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<Tones> tones;
+    std::vector<std::string> notes;  // how the window and sound were opened, logged by the first runtime
+    WidgetLayer widgets;
+    Runtime* runtime = nullptr;
+    std::vector<SDL_GameController*> pads;
+    std::set<std::string> held;  // keys down, by the runtime's names
+    Vec2 look{0};                // mouse movement of this frame, in pixels
+    bool lookHeld = false;       // the right button is down
+    bool cursorLocked = false;
+    bool keepNext = false;
+    std::vector<std::uint8_t> kept;  // RGBA rows, top row first
+    int keptWidth = 0, keptHeight = 0;
+
+    ~Parts() {
+        tones.reset();
+        scene.reset();
+        if (imgui) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+        }
+        for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+
+    /// A window position in the input's screen space (x right, y up), where touches are given.
+    Vec2 toScreen(Vec2 at) const {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(window, &w, &h);
+        const Vec2 screen = runtime->input().screenSize();
+        return {at.x / static_cast<float>(std::max(w, 1)) * screen.x,
+                (1 - at.y / static_cast<float>(std::max(h, 1))) * screen.y};
+    }
+
+    void key(const std::string& name, bool down) {
+        if (name.empty()) return;
+        if (down) held.insert(name);
+        else held.erase(name);
+        runtime->input().setKey(name, down);
+    }
+
+    void event(const SDL_Event& e) {
+        Input& input = runtime->input();
+        switch (e.type) {
+            case SDL_QUIT:
+                runtime->quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runtime->setApplicationPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) runtime->setApplicationPaused(false);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (widgets.editing()) {  // the field being edited has the keyboard
+                    if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) widgets.confirm();
+                    else if (e.key.keysym.sym == SDLK_ESCAPE) widgets.cancel();
+                    else if (e.key.keysym.sym == SDLK_BACKSPACE) widgets.backspace();
+                    break;
+                }
+                key(keyName(e.key.keysym.sym), true);
+                break;
+            case SDL_KEYUP:
+                if (held.count(keyName(e.key.keysym.sym))) key(keyName(e.key.keysym.sym), false);
+                break;
+            case SDL_TEXTINPUT:
+                widgets.type(e.text.text);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (down && runtime->services().simulation().showing) break;  // a full-screen ad is in the way
+                    if (down) widgets.pointerDown(at);
+                    else widgets.pointerUp(at);
+                    input.setTouch(0, toScreen(at), down ? TouchPhase::Began : TouchPhase::Ended);
+                } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                    lookHeld = down;
+                    key("MouseRight", down);
+                } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                    key("MouseMiddle", down);
+                }
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                const Vec2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                look += Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
+                if (e.motion.state & SDL_BUTTON_LMASK) {
+                    widgets.pointerMoved(at);
+                    input.setTouch(0, toScreen(at), TouchPhase::Moved);
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                std::erase_if(pads, [&](SDL_GameController* pad) {
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
+                    SDL_GameControllerClose(pad);
+                    return true;
+                });
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) key("Space", down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) key("Escape", down);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    /// The axes of this frame: the keys' and the gamepad's movement, and the mouse's look.
+    void axes() {
+        Input& input = runtime->input();
+        auto pressed = [&](const char* a, const char* b) { return held.count(a) || held.count(b) ? 1.0f : 0.0f; };
+        float horizontal = pressed("Right", "D") - pressed("Left", "A");
+        float vertical = pressed("Up", "W") - pressed("Down", "S");
+        float steer = 0, throttle = 0;
+        for (SDL_GameController* pad : pads) {
+            steer += stick(pad, SDL_CONTROLLER_AXIS_LEFTX);
+            throttle += stick(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - stick(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+            horizontal += stick(pad, SDL_CONTROLLER_AXIS_LEFTX);
+            vertical -= stick(pad, SDL_CONTROLLER_AXIS_LEFTY);
+        }
+        input.setAxis("Horizontal", horizontal);
+        input.setAxis("Vertical", vertical);
+        input.setAxis("Steer", steer);
+        input.setAxis("Throttle", throttle);
+        const bool looking = lookHeld || input.cursorLocked();
+        input.setAxis("Mouse X", looking ? look.x * kLookPerPixel : 0);
+        input.setAxis("Mouse Y", looking ? look.y * kLookPerPixel : 0);
+        look = Vec2(0);
+        if (input.cursorLocked() != cursorLocked) {
+            cursorLocked = input.cursorLocked();
+            SDL_SetRelativeMouseMode(cursorLocked ? SDL_TRUE : SDL_FALSE);
+        }
+    }
+};
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::string& why) {
+    // Without a display SDL would fail anyway; say so plainly. A video driver chosen on purpose
+    // (the offscreen one, say) is used as it is.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(driver && *driver) && !(x11 && *x11) && !(wayland && *wayland)) {
+        why = "there is no display";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        why = std::string("the display cannot be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto parts = std::make_unique<Parts>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    parts->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                     options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (parts->window) parts->context = SDL_GL_CreateContext(parts->window);
+    if (!parts->context) {
+        why = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(parts->window, parts->context);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    try {
+        parts->scene = std::make_unique<SceneRenderer>();
+    } catch (const std::exception& e) {
+        why = e.what();
+        return nullptr;
+    }
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    parts->imgui = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no layout file: the game's widgets are laid out by the game
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    // Labels are drawn at many sizes from one atlas: a large one keeps big text smooth. The
+    // desktop's own sans-serif face where it is installed, the built-in one otherwise.
+    std::error_code missing;
+    if (std::filesystem::exists(kLabelFace, missing)) io.Fonts->AddFontFromFileTTF(kLabelFace, 48.0f);
+    if (io.Fonts->Fonts.empty()) {
+        ImFontConfig builtIn;
+        builtIn.SizePixels = 39.0f;
+        io.Fonts->AddFontDefault(&builtIn);
+    }
+    ImGui_ImplSDL2_InitForOpenGL(parts->window, parts->context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    int width = 0, height = 0;
+    SDL_GetWindowSize(parts->window, &width, &height);
+    parts->notes.push_back("playing in a window of " + std::to_string(width) + "x" + std::to_string(height) + ", OpenGL " +
+                           reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    std::string sound;
+    parts->tones = std::make_unique<Tones>(sound);
+    parts->notes.push_back(sound);
+    return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(parts)));
+}
+
+DesktopWindow::DesktopWindow(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+DesktopWindow::~DesktopWindow() = default;
+
+void DesktopWindow::attach(Runtime& runtime) {
+    parts_->runtime = &runtime;
+    parts_->held.clear();
+    parts_->cursorLocked = false;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    parts_->tones->listenTo(runtime);
+    for (const std::string& note : parts_->notes) runtime.log().info(note);
+    parts_->notes.clear();
+    runtime.addSystem(*this);
+}
+
+double DesktopWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(parts_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+Vec2 DesktopWindow::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(parts_->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+const WidgetLayer& DesktopWindow::widgets() const { return parts_->widgets; }
+
+void DesktopWindow::keepNextFrame() { parts_->keepNext = true; }
+
+std::array<std::uint8_t, 4> DesktopWindow::keptPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= parts_->keptWidth || y >= parts_->keptHeight) return {0, 0, 0, 0};
+    const std::size_t at = (static_cast<std::size_t>(y) * parts_->keptWidth + x) * 4;
+    return {parts_->kept[at], parts_->kept[at + 1], parts_->kept[at + 2], parts_->kept[at + 3]};
+}
+
+void DesktopWindow::platformEvents() {
+    if (!parts_->runtime) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) parts_->event(e);
+    parts_->axes();
+}
+
+void DesktopWindow::draw() {
+    Parts& p = *parts_;
+    if (!p.runtime) return;
+    p.tones->update();
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(p.window, &width, &height);
+    if (width <= 0 || height <= 0) return;  // minimised
+    p.scene->draw(sceneViewOf(*p.runtime, static_cast<float>(width) / static_cast<float>(height)), width, height);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    p.widgets.layout(p.runtime->world(), p.runtime->input().screenSize(), size());
+    p.widgets.draw(*ImGui::GetBackgroundDrawList());
+    drawAdCards(*ImGui::GetBackgroundDrawList(), p.runtime->services().simulation(), p.runtime->input().screenSize(), size());
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    if (p.keepNext) {
+        p.keepNext = false;
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        p.kept.resize(rows.size());
+        const std::size_t stride = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)  // OpenGL's rows run bottom to top
+            std::copy_n(rows.data() + (height - 1 - y) * stride, stride, p.kept.data() + y * stride);
+        p.keptWidth = width;
+        p.keptHeight = height;
+    }
+    SDL_GL_SwapWindow(p.window);
+}
+
+}  // namespace haulage

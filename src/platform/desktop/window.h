@@ -1,0 +1,64 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context, taking part in a
+// runtime's frames as one of its systems. At the platform-events step it turns the window's
+// events into the runtime's input (keys by name, the left mouse button as touch 0 and as the
+// widgets' pointer, a gamepad's sticks and triggers as axes) and its pause, resume and quit; at
+// the draw step it draws the world through the current camera, then the widgets, and shows the
+// frame, and every sound that starts is heard as a short tone (tones.h).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/frame_system.h"
+#include "platform/core/math.h"
+
+namespace haulage {
+
+class Runtime;
+class WidgetLayer;
+
+class DesktopWindow final : public FrameSystem {
+public:
+    struct Options {
+        std::string title = "Haulage";
+        int width = 1280;
+        int height = 720;
+        bool vsync = true;  ///< frames wait for the display
+    };
+
+    /// Opens the window; null when there is no display or no OpenGL 3.3 context can be made,
+    /// and then `why` says why.
+    static std::unique_ptr<DesktopWindow> open(const Options& options, std::string& why);
+    ~DesktopWindow() override;
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    /// Takes part in `runtime`'s frames from now on (a relaunch attaches the new runtime). The
+    /// runtime must be gone, or run no more frames, before the window closes.
+    void attach(Runtime& runtime);
+
+    /// The display's refresh rate in frames a second (60 when it does not say).
+    double refreshRate() const;
+    /// The window's size in its own units (mouse positions and widget boxes are in them).
+    Vec2 size() const;
+    /// The widgets as last laid out and drawn.
+    const WidgetLayer& widgets() const;
+
+    /// Keeps the next drawn frame, so that its pixels can be read afterwards.
+    void keepNextFrame();
+    /// Red, green, blue and alpha of a pixel of the kept frame, in drawable pixels from the
+    /// window's top-left corner; zeros outside it or when no frame was kept.
+    std::array<std::uint8_t, 4> keptPixel(int x, int y) const;
+
+    void platformEvents() override;
+    void draw() override;
+
+private:
+    struct Parts;
+    explicit DesktopWindow(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace haulage
