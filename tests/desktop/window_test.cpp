@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -375,6 +376,78 @@ TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
         WindowStage::mouse(box->center(), false);
         rt.frame();
         EXPECT_NE(camera->mode, before) << "the view button steps the camera";
+        session.quit();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SceneInAWindow, TheSplashShowsItsTitleAndPrivacyNoticeAndItsContinueButtonWorks) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string why;
+    auto window = DesktopWindow::open({"test", 640, 360, false}, why);
+    if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
+    std::string dir = (std::filesystem::temp_directory_path() / "haulage-splash-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    Session::Options so;
+    so.dataDir = dir;  // a fresh install: the privacy notice shows
+    so.assetsDir = HAULAGE_GAME_ASSETS;
+    so.scripted = true;
+    so.logToStderr = false;
+    {
+        Session session(so);
+        session.onRuntimeCreated([&](Runtime& rt) { window->attach(rt); });
+        session.boot(0);
+        Runtime& rt = session.runtime();
+        rt.frame();
+        window->keepNextFrame();
+        rt.frame();
+        auto objectAt = [&](std::string_view path) -> Object* {
+            Transform* t = rt.world().findByName("Canvas")->transform().find(path);
+            return t ? &t->object() : nullptr;
+        };
+        auto boxOf = [&](std::string_view path) -> WidgetBox {
+            Object* o = objectAt(path);
+            const WidgetBox* box = o ? window->widgets().boxOf(*o) : nullptr;
+            EXPECT_NE(box, nullptr) << path << " was not laid out";
+            return box ? *box : WidgetBox{};
+        };
+        // How many pixels of a box (in window pixels) are near `want`.
+        auto near = [&](const WidgetBox& box, std::array<int, 3> want) {
+            int count = 0;
+            for (int y = static_cast<int>(box.min.y); y < static_cast<int>(box.max.y); ++y)
+                for (int x = static_cast<int>(box.min.x); x < static_cast<int>(box.max.x); ++x) {
+                    const auto p = window->keptPixel(x, y);
+                    count += std::abs(p[0] - want[0]) + std::abs(p[1] - want[1]) + std::abs(p[2] - want[2]) <= 12;
+                }
+            return count;
+        };
+        const std::array<int, 3> background{20, 26, 36}, white{255, 255, 255};
+        const auto corner = window->keptPixel(5, 5);
+        EXPECT_EQ((std::array<int, 3>{corner[0], corner[1], corner[2]}), background) << "the background fills the window";
+
+        // The title shows above the notice (the notice covers its lower part).
+        const WidgetBox title = boxOf("Title"), notice = boxOf("PrivacyNotice");
+        WidgetBox titleAbove = title;
+        titleAbove.max.y = std::min(title.max.y, notice.min.y);
+        EXPECT_GT(near(titleAbove, white), 200) << "the title's letters";
+        // The notice darkens what is under it, and its heading, body and buttons are on it.
+        const auto inNotice = window->keptPixel(static_cast<int>(notice.min.x) + 4, static_cast<int>(notice.max.y) - 4);
+        EXPECT_LT(inNotice[2], 10) << "the notice's dark panel";
+        EXPECT_GT(near(boxOf("PrivacyNotice/Heading"), white), 200) << "the heading";
+        EXPECT_GT(near(boxOf("PrivacyNotice/Body"), white), 500) << "the body";
+        const WidgetBox button = boxOf("PrivacyNotice/ContinueButton");
+        const auto face = window->keptPixel(static_cast<int>(button.min.x) + 3, static_cast<int>(button.center().y));
+        EXPECT_GT(std::abs(face[0] - inNotice[0]) + std::abs(face[1] - inNotice[1]) + std::abs(face[2] - inNotice[2]), 30)
+            << "the continue button's face";
+        EXPECT_GT(near(boxOf("PrivacyNotice/ContinueButton/Label"), white), 100) << "its label";
+
+        // Clicking it through the window leaves the notice for the start-up bar.
+        WindowStage::mouse(button.center(), true);
+        WindowStage::mouse(button.center(), false);
+        rt.frame();
+        EXPECT_FALSE(objectAt("PrivacyNotice")->activeSelf());
+        EXPECT_TRUE(objectAt("LoadingPanel")->activeSelf());
         session.quit();
     }
     std::filesystem::remove_all(dir);
