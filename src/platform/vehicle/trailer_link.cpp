@@ -56,13 +56,8 @@ void TrailerLink::buildWheels() {
     if (mounts.empty())
         for (const Vec3& p : wheelPositions) mounts.push_back(WheelMount{p, wheelRadius, false, false, {}});
     if (mounts.empty()) return;
-    WheelTuning tuning;
-    tuning.restLength = suspensionRestLength;
-    tuning.stiffness = suspensionStiffness;
-    tuning.damping = suspensionDamping;
-    tuning.relaxation = suspensionDamping * 1.5f;
-    tuning.friction = tyreGrip;
-    wheels_.reset(new WheelSet(*rb, std::move(mounts), tuning));
+    wheels_.reset(new WheelSet(*rb, std::move(mounts),
+                               WheelTuning::of(suspensionRestLength, suspensionStiffness, suspensionDamping, tyreGrip)));
 }
 
 bool TrailerLink::hitchTo(VehicleController& truck) {

@@ -169,13 +169,8 @@ bool VehicleController::buildWheels() {
         w.steers = w.position.z > front - 0.3f;
         w.driven = allWheelDrive || !w.steers;
     }
-    WheelTuning tuning;
-    tuning.restLength = suspensionRestLength;
-    tuning.stiffness = suspensionStiffness;
-    tuning.damping = suspensionDamping;
-    tuning.relaxation = suspensionDamping * 1.5f;
-    tuning.friction = tyreGrip;
-    wheels_.reset(new WheelSet(*rb, std::move(mounts), tuning));
+    wheels_.reset(new WheelSet(*rb, std::move(mounts),
+                               WheelTuning::of(suspensionRestLength, suspensionStiffness, suspensionDamping, tyreGrip)));
     return true;
 }
 

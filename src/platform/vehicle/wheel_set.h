@@ -30,6 +30,18 @@ struct WheelTuning {
     float friction = 1.5f;     ///< grip: the largest tyre force per unit of wheel load
     float rollInfluence = 0.1f;
     float maxTravel = 0.35f;   ///< metres
+
+    /// The tuning a body's suspension fields give: extension is damped 1.5 times as hard as
+    /// compression, so wheels settle without bouncing back.
+    static WheelTuning of(float restLength, float stiffness, float damping, float grip) {
+        WheelTuning t;
+        t.restLength = restLength;
+        t.stiffness = stiffness;
+        t.damping = damping;
+        t.relaxation = damping * 1.5f;
+        t.friction = grip;
+        return t;
+    }
 };
 
 /// The Bullet side of a set of wheels; made and kept by a WheelSet.
