@@ -73,12 +73,9 @@ public:                                                                         
 private:
 
 #define HAULAGE_CLASS(Name)                                                             \
+    HAULAGE_ABSTRACT_CLASS(Name)                                                        \
+                                                                                        \
 public:                                                                                 \
-    using Self = Name;                                                                  \
-    static constexpr std::string_view kClassName = #Name;                               \
-    static const ::haulage::ClassInfo& staticClassInfo() {                              \
-        return ::haulage::classInfoOf<Name>(#Name);                                     \
-    }                                                                                   \
     const ::haulage::ClassInfo& classInfo() const override { return staticClassInfo(); } \
     std::unique_ptr<::haulage::Component> clone() const override {                      \
         return std::make_unique<Name>(*this);                                           \
