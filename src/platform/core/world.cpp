@@ -167,6 +167,10 @@ Object& World::cloneTree(const Object& original, Transform* parent, std::vector<
     map.emplace_back(original.trackId(), &copy);
     for (auto& c : original.components_) {
         Component& cc = copy.attach(c->clone());  // the copy is staged: nothing activates yet
+        // Every described field is copied through the class description, so a class whose
+        // copy constructor is written by hand (it owns engine state) cannot forget a new field.
+        for (const FieldInfo& f : c->classInfo().fields)
+            if (!f.isStatic) f.set(&cc, f.get(c.get()));
         map.emplace_back(c->trackId(), &cc);
     }
     for (Object* child : original.transform_.children_) cloneTree(*child, &copy.transform_, map);
