@@ -33,7 +33,7 @@ public:
 
     static void describe(Describe<Counter>& d) {
         d.HL_FIELD(count).HL_FIELD(speed).HL_FIELD(label).HL_FIELD(panel).HL_FIELD(readout).HL_FIELD(stops).HL_FIELD(shared)
-            .HL_OP(Add).HL_OP(OpenLater).HL_OP(Stop);
+            .HL_OP(Add).HL_OP(OpenLater).HL_OP(Stop).HL_OP(Break);
     }
 
     void Add(std::int32_t n) {
@@ -44,6 +44,7 @@ public:
     /// Opens the panel after `seconds` of game time.
     void OpenLater(float seconds) { startSequence(open(seconds)); }
     void Stop() { time().setTimeScale(0); }
+    void Break() { log().error("Counter: broke"); }
     void onApplicationPause(bool paused) override { log().info(paused ? "Counter: paused" : "Counter: resumed"); }
 
 private:
@@ -194,10 +195,50 @@ const ConsoleCase kCases[] = {
     {"BadValue", "boot\nset /UI/Volume loud", 2, "t.hscript:2: expected a number, got loud"},
     {"NotBooted", "frames 3", 2, "t.hscript:1: the application is not running: boot it first"},
     {"UnclosedString", "boot\nexpect log \"oops", 2, "t.hscript:2: a string is not closed with \""},
-    {"NotificationsCountIsANumber", "expect notifications some", 2, "t.hscript:1: usage: expect notifications N"},
+    {"NotificationsCountIsANumber", "expect notifications some", 2, "t.hscript:1: expected a number, got some"},
     {"BrowserAddressIsAString", "expect browser-opened https://x.example", 2,
-     "t.hscript:1: usage: expect browser-opened \"ADDRESS\""},
+     "t.hscript:1: expected a string in double quotes, got https://x.example"},
     {"NotAButton", "boot\nclick /UI/Readout", 2, "t.hscript:2: /UI/Readout is not a button"},
+
+    // The whole script is checked before its first line runs.
+    {"UnknownCommandBeforeBoot", "fly away\nboot", 2, "t.hscript:1: unknown command fly"},
+    {"UnknownCommandLate", "boot\nframes 1\n\nfrobnicate", 2, "t.hscript:4: unknown command frobnicate"},
+    {"UnknownCondition", "boot\nexpect sunny", 2, "t.hscript:2: unknown condition sunny"},
+    {"MissingArgument", "boot\nmove /UI to", 2, "t.hscript:2: usage: move REF to REF2"},
+    {"WrongChoice", "boot\nkey Space sideways", 2, "t.hscript:2: usage: key NAME down|up"},
+    {"PrefForms", "pref bool x true", 2,
+     "t.hscript:1: usage: pref int KEY N | pref float KEY X | pref string KEY \"S\""},
+    {"StringWanted", "boot\nexpect log never", 2, "t.hscript:2: expected a string in double quotes, got never"},
+    {"WaitConditionChecked", "boot\nwait-until scene x within 2", 2, "t.hscript:2: expected a number, got x"},
+    {"ServiceLineChecked", "boot\nclock \"2026-13-45 99:00\"", 2, "t.hscript:2: usage: clock \"YYYY-MM-DD HH:MM\""},
+
+    // Numbers that are not finite, and durations past their bound, are script errors.
+    {"AdvanceInfinite", "boot\nadvance inf", 2, "t.hscript:2: expected a finite number, got inf"},
+    {"AdvancePastBound", "boot\nadvance 1e308", 2, "t.hscript:2: expected seconds from 0 to 3600, got 1e308"},
+    {"AdvanceBackwards", "boot\nadvance -1", 2, "t.hscript:2: expected seconds from 0 to 3600, got -1"},
+    {"FpsInfinite", "fps inf\nboot", 2, "t.hscript:1: expected a finite number, got inf"},
+    {"FpsPastBound", "fps 100000\nboot", 2, "t.hscript:1: fps must be from 1 to 1000, got 100000"},
+    {"WithinInfinite", "boot\nwait-until active /UI/Panel within inf", 2, "t.hscript:2: expected a finite number, got inf"},
+    {"WithinNan", "boot\nwait-until active /UI/Panel within nan", 2, "t.hscript:2: expected a finite number, got nan"},
+    {"FramesPastBound", "boot\nframes 2000000000", 2, "t.hscript:2: frames must be from 0 to 216000, got 2000000000"},
+    {"AdsLatencyPastBound", "ads latency 1e9", 2, "t.hscript:1: expected seconds from 0 to 3600, got 1e9"},
+    {"JoystickInfinite", "boot\njoystick inf 0", 2, "t.hscript:2: expected a finite number, got inf"},
+    {"ValueNan", "boot\nexpect value /UI/Volume nan", 2, "t.hscript:2: expected a finite number, got nan"},
+
+    // An error line of the game fails the script unless it expects or allows it.
+    {"UnexpectedError", "boot\ncall Counter@Counter.Break\nframes 1", 1,
+     "t.hscript:2: expected no error the script did not expect (expect log, allow-error), got error \"Counter: broke\""},
+    {"ErrorExpectedAfter", "boot\ncall Counter@Counter.Break\nframes 1\nexpect log \"Counter: broke\"", 0, ""},
+    {"ErrorCountedAfter", "boot\nmark\ncall Counter@Counter.Break\nexpect log-count \"broke\" 1", 0, ""},
+    {"ErrorAwaited", "boot\ncall Counter@Counter.Break\nwait-until log \"broke\" within 1", 0, ""},
+    {"ErrorAllowedBefore", "allow-error \"broke\"\nboot\ncall Counter@Counter.Break\nrelaunch\ncall Counter@Counter.Break", 0, ""},
+    {"ErrorAllowedTooLate", "boot\ncall Counter@Counter.Break\nallow-error \"broke\"", 1,
+     "t.hscript:2: expected no error the script did not expect (expect log, allow-error), got error \"Counter: broke\""},
+    {"ErrorBeforeTheMarkIsNotExpected", "boot\ncall Counter@Counter.Break\nmark\nexpect no-log \"broke\"", 1,
+     "t.hscript:2: expected no error the script did not expect (expect log, allow-error), got error \"Counter: broke\""},
+    {"ErrorOfAnEarlierRunIsNotExpectedLater", "boot\ncall Counter@Counter.Break\nrelaunch\ncall Counter@Counter.Break\n"
+     "expect log \"broke\"", 1,
+     "t.hscript:2: expected no error the script did not expect (expect log, allow-error), got error \"Counter: broke\""},
 };
 
 class ConsoleScripts : public ::testing::TestWithParam<ConsoleCase> {};
@@ -216,6 +257,25 @@ TEST(ConsolePrint, PrefsAreSortedInTheFormOfThePrefCommand) {
     const Outcome o = runScript("pref int coins 2000\npref string name \"A \\\\ B\"\npref float speed 0.5\nprint prefs");
     EXPECT_EQ(o.status, 0) << o.message;
     EXPECT_EQ(o.out, "pref int coins 2000\npref string name \"A \\ B\"\npref float speed 0.5\n");
+}
+
+TEST(ConsoleCheck, AMalformedLineRunsNothingBeforeIt) {
+    std::string script = "pref int coins 5\nprint prefs\nboot\n";
+    for (int i = 4; i < 40; ++i) script += "frames 1\n";
+    script += "advance soon\n";
+    const Outcome o = runScript(script);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.message, "t.hscript:40: expected a number, got soon");
+    EXPECT_EQ(o.out, "");  // not even line 2 ran
+}
+
+TEST(ConsolePrint, CommandsListEveryUsageFromTheTable) {
+    const Outcome o = runScript("print commands");
+    EXPECT_EQ(o.status, 0) << o.message;
+    for (const char* usage : {"advance SECONDS\n", "allow-error \"S\"\n", "wait-until CONDITION [within SECONDS]\n",
+                              "ads fill banner|mrec|interstitial|rewarded|appopen|all on|off\n", "expect value REF X [TOL]\n",
+                              "expect notifications N\n", "pref string KEY \"S\"\n"})
+        EXPECT_NE(o.out.find(usage), std::string::npos) << usage << " in\n" << o.out;
 }
 
 TEST(ConsolePrint, TreeShowsObjectsActiveFlagsAndComponents) {
