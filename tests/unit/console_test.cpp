@@ -1,6 +1,7 @@
 // The automation console: every command and expectation against a small scene, the messages
 // and statuses of failures and malformed scripts, and whole runs of the command line.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/services/notifications.h"
 #include "test_paths.h"
 #include "platform/ui/text.h"
+#include "expected_errors.h"
 #include "recorder.h"
 
 namespace haulage::testing {
@@ -282,6 +284,17 @@ TEST(ConsolePrint, TreeShowsObjectsActiveFlagsAndComponents) {
     const Outcome o = runScript("boot\nprint tree");
     EXPECT_NE(o.out.find("Counter [Counter]\n"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("  Panel (inactive)\n"), std::string::npos) << o.out;
+}
+
+TEST(UnitFixtures, AnErrorLineTheTestDidNotAllowFailsIt) {
+    Log log;
+    log.setEchoToStderr(false);
+    log.warning("a warning is no failure");
+    log.error("Counter: broke");
+    ExpectedErrors expected;
+    EXPECT_NONFATAL_FAILURE(expected.check(log), "an error line the test did not expect: Counter: broke");
+    expected.allow("broke");
+    expected.check(log);
 }
 
 /// Runs the command line and returns its status and standard output.

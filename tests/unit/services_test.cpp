@@ -14,6 +14,7 @@
 #include "platform/automation/console.h"
 #include "platform/core/class_info.h"
 #include "platform/services/services.h"
+#include "expected_errors.h"
 #include "recorder.h"
 
 namespace haulage::testing {
@@ -33,6 +34,8 @@ struct ServicesFixture : ::testing::Test {
     Services& services = rt.services();
     Simulation& sim = services.simulation();
     Journal journal;
+    testing::ExpectedErrors expectedErrors;  // what this test provokes on purpose
+    void TearDown() override { expectedErrors.check(rt.log()); }
 
     void note(const std::string& s) { journal.lines.push_back(s); }
 
