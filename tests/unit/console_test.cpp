@@ -13,6 +13,9 @@
 #include "platform/automation/console.h"
 #include "platform/services/notifications.h"
 #include "test_paths.h"
+#include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "expected_errors.h"
 #include "recorder.h"
@@ -30,11 +33,14 @@ public:
     std::string label = "start";
     Handle<Object> panel;
     Handle<Text> readout;
+    Handle<Slider> volume;
+    Handle<InputField> nameInput;
+    Handle<Button> plus;
     std::vector<Handle<Object>> stops;
     static inline bool shared = false;
 
     static void describe(Describe<Counter>& d) {
-        d.HL_FIELD(count).HL_FIELD(speed).HL_FIELD(label).HL_FIELD(panel).HL_FIELD(readout).HL_FIELD(stops).HL_FIELD(shared)
+        d.HL_FIELD(count).HL_FIELD(speed).HL_FIELD(label).HL_FIELD(panel).HL_FIELD(readout).HL_FIELD(volume).HL_FIELD(nameInput).HL_FIELD(plus).HL_FIELD(stops).HL_FIELD(shared)
             .HL_OP(Add).HL_OP(OpenLater).HL_OP(Stop).HL_OP(Break);
     }
 
@@ -59,6 +65,7 @@ HAULAGE_REGISTER(Counter);
 
 const char* kScene = R"({ "scene": "Console", "objects": [
   { "name": "Counter", "components": [ { "class": "Counter", "panel": "/UI/Panel", "readout": "/UI/Readout",
+                                         "volume": "/UI/Volume", "nameInput": "/UI/Name", "plus": "/UI/Plus",
                                          "stops": ["/UI", "/UI/Panel"] } ] },
   { "name": "Other", "components": [ { "class": "Counter" } ] },
   { "name": "Song", "components": [ { "class": "AudioSource", "clip": "tune", "playOnAwake": false } ] },
@@ -171,6 +178,19 @@ const ConsoleCase kCases[] = {
      0, ""},
     {"NotificationsCountWithOrWithoutTheGame", "expect notifications 0\nboot\nexpect notifications 0\nprint notifications", 0, ""},
     {"InputCommands", "boot\njoystick 0.5 -1\naxis Horizontal 1\nkey Space down\ntouch 1 10 20 began\nframes 1", 0, ""},
+
+    {"FieldsStandForTheirWidgets",
+     "boot\nset Counter@Counter.volume 0.25\nexpect value Counter@Counter.volume 0.25\nexpect value /UI/Volume 0.25\n"
+     "set Counter@Counter.nameInput \"Ann\"\nexpect text /UI/Name \"Ann\"\nexpect text Counter@Counter.nameInput \"Ann\"\n"
+     "click Counter@Counter.plus\nexpect field Counter@Counter.count 2\nexpect interactable Counter@Counter.plus",
+     0, ""},
+    {"SetFieldWritesTheReferenceItself",
+     "boot\nset field Counter@Counter.volume null\nexpect field Counter@Counter.volume null\n"
+     "set field Counter@Counter.volume /UI/Volume\nexpect field Counter@Counter.volume /UI/Volume\n"
+     "set field Counter@Counter.speed 2\nexpect value Counter@Counter.speed 2",
+     0, ""},
+    {"SetFieldNeedsAField", "boot\nset field /UI/Volume 3", 2, "t.hscript:2: /UI/Volume is not a field"},
+    {"SetFieldChecksTheClass", "boot\nset field Counter@Counter.volume /UI/Bar", 2, "t.hscript:2: /UI/Bar is not a Slider"},
 
     // Failed expectations: status 1, expected and actual.
     {"WrongScene", "boot\nexpect scene 3", 1, "t.hscript:2: expected scene 3, got scene 0"},

@@ -321,12 +321,20 @@ const std::vector<std::pair<std::string, Console::Command>>& Console::commands()
             if (!b) throw ScriptError(l.number, l.tokens[1].text + " is not a button");
             b->click();
         });
-        add({"set REF VALUE"}, [](Console& c, const ScriptLine& l) {
-            const auto& tk = l.tokens;
+        add({"set REF VALUE", "set field REF VALUE"}, [](Console& c, const ScriptLine& l) {
             const int n = l.number;
             Runtime& rt = c.runtime(n);
+            if (l.tokens.size() == 4) {  // "set field REF VALUE": the field itself, even one that refers to a widget
+                Target t = resolveReference(rt, l.tokens[2].text, n);
+                if (!t.isField()) throw ScriptError(n, l.tokens[2].text + " is not a field");
+                writeField(t, parseValue(rt, *t.fieldType(), l.tokens[3], n), n);
+                return;
+            }
+            const auto& tk = l.tokens;
             Target t = resolveReference(rt, tk[1].text, n);
-            if (t.isField()) {
+            // A field that refers to an input field, drop-down or slider stands for it.
+            const bool widget = t.as<InputField>() || t.as<Dropdown>() || t.as<Slider>();
+            if (t.isField() && !(t.value.is<Ref>() && widget)) {
                 writeField(t, parseValue(rt, *t.fieldType(), tk[2], n), n);
             } else if (auto* input = t.as<InputField>()) {
                 if (!tk[2].quoted) throw ScriptError(n, "an input field's text goes in double quotes");
@@ -573,7 +581,7 @@ const std::vector<std::pair<std::string, Console::Condition>>& Console::conditio
             const double tol = c.size() == 4 ? number(c[3], n) : 1e-6;
             Target t = resolveReference(self.runtime(n), c[1].text, n);
             double is = 0;
-            if (t.isField()) {
+            if (t.isField() && !t.value.is<Ref>()) {  // a field that refers to a widget stands for it
                 if (auto* f = t.value.get<float>()) is = *f;
                 else if (auto* i = t.value.get<std::int32_t>()) is = *i;
                 else throw ScriptError(n, c[1].text + " is not a number");
