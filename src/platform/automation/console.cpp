@@ -284,7 +284,7 @@ const std::vector<std::pair<std::string, Console::Command>>& Console::commands()
         add({"advance SECONDS"}, [](Console& c, const ScriptLine& l) {
             Runtime& rt = c.runtime(l.number);
             const double until = rt.time().realClock() + scriptSeconds(l.tokens[1], l.number);
-            while (rt.time().realClock() + 1e-9 < until && c.session_.running()) rt.frame();
+            while (c.session_.running() && rt.time().realClock() + 1e-9 < until) rt.frame();
         });
         add({"wait-until CONDITION [within SECONDS]"}, [](Console& c, const ScriptLine& l) { c.waitUntil(l); },
             [](const ScriptLine& l) {
