@@ -28,15 +28,16 @@
 #include "platform/automation/console.h"
 #include "platform/automation/session.h"
 #include "platform/services/notifications.h"
+#include "version.h"
 #ifdef HAULAGE_DESKTOP
 #include "platform/desktop/window.h"
 #endif
 
-#ifndef HAULAGE_VERSION
-#define HAULAGE_VERSION "0.0.0"
-#endif
 #ifndef HAULAGE_SOURCE_ASSETS
 #define HAULAGE_SOURCE_ASSETS "assets"
+#endif
+#ifndef HAULAGE_INSTALLED_ASSETS
+#define HAULAGE_INSTALLED_ASSETS "../share/haulage"
 #endif
 
 namespace fs = std::filesystem;
@@ -61,10 +62,13 @@ constexpr const char* kUsage =
     "                  and the permission's answer, as kept in the data directory\n"
     "  --data-dir DIR  keep the stored settings in DIR (default: $XDG_DATA_HOME/haulage, or\n"
     "                  ~/.local/share/haulage)\n"
-    "  --assets DIR    the game's content (default: $HAULAGE_ASSETS, or the assets the game\n"
-    "                  was built with)\n"
+    "  --assets DIR    the game's content (default: $HAULAGE_ASSETS, or the installed game's\n"
+    "                  share/haulage, or the assets the game was built with)\n"
     "  --max-frames N  stop a play run after N frames even if the game has not quit\n"
-    "  --headless      play without a window even when there is a display\n";
+    "  --headless      play without a window even when there is a display\n"
+    "  --help          this text\n"
+    "  --version       the game's version, the commit it was built from and the versions of\n"
+    "                  the libraries it runs on\n";
 
 struct Options {
     std::string command;
@@ -82,6 +86,13 @@ int usageError(const std::string& message) {
 
 fs::path defaultAssets() {
     if (const char* env = std::getenv("HAULAGE_ASSETS"); env && *env) return env;
+    // An installed game keeps its assets under its prefix, found from where the binary is.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (exe.parent_path() / HAULAGE_INSTALLED_ASSETS).lexically_normal();
+        if (fs::is_regular_file(installed / "scenes.json", ec)) return installed;
+    }
     return HAULAGE_SOURCE_ASSETS;
 }
 
@@ -262,7 +273,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "--version") {
-            std::printf("haulage %s\n", HAULAGE_VERSION);
+            std::fputs(haulage::versionText().c_str(), stdout);
             return 0;
         }
         if (a == "--headless") {

@@ -262,6 +262,21 @@ TEST(CommandLine, EachScriptRunsInFreshStateAndTheLastLineCounts) {
     fs::remove_all(root);
 }
 
+TEST(CommandLine, VersionNamesTheCommitAndTheLibrariesAndPlayHelpListsItsOptions) {
+    auto [status, out] = commandLine("--version");
+    EXPECT_EQ(status, 0);
+    const std::string first = out.substr(0, out.find('\n'));
+    EXPECT_EQ(first.rfind("haulage ", 0), 0u) << out;
+    EXPECT_NE(first.find(" (commit "), std::string::npos) << out;
+    EXPECT_EQ(first.find("(commit )"), std::string::npos) << out;
+    for (const char* library : {"\nSQLite 3.", "\nBullet ", "\nfmt "}) EXPECT_NE(out.find(library), std::string::npos) << out;
+
+    std::tie(status, out) = commandLine("play --help");
+    EXPECT_EQ(status, 0);
+    for (const char* option : {"--data-dir DIR", "--assets DIR", "--max-frames N", "--headless"})
+        EXPECT_NE(out.find(option), std::string::npos) << option << " missing from:\n" << out;
+}
+
 TEST(CommandLine, NotificationsListsWhatTheDataDirectoryKeeps) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("haulage-cli-notifications-" + std::to_string(::getpid()));
     fs::create_directories(dir);
