@@ -8,10 +8,19 @@ if(NOT COMMIT)
   set(COMMIT unknown)
   find_program(GIT_EXECUTABLE git)
   if(GIT_EXECUTABLE)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} describe --always --dirty --abbrev=12
-      OUTPUT_VARIABLE described OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
-    if(NOT failed AND described)
-      set(COMMIT ${described})
+    # Only the source tree's own history counts, not that of a checkout it was unpacked in.
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} rev-parse --show-toplevel
+      OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+    if(NOT failed AND top)
+      file(REAL_PATH ${top} top)
+      file(REAL_PATH ${SOURCE_DIR} source)
+    endif()
+    if(NOT failed AND top STREQUAL source)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} describe --always --dirty --abbrev=12
+        OUTPUT_VARIABLE described OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+      if(NOT failed AND described)
+        set(COMMIT ${described})
+      endif()
     endif()
   endif()
 endif()
