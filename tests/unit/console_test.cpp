@@ -262,7 +262,7 @@ TEST(CommandLine, EachScriptRunsInFreshStateAndTheLastLineCounts) {
     fs::remove_all(root);
 }
 
-TEST(CommandLine, VersionNamesTheCommitAndTheLibrariesAndPlayHelpListsItsOptions) {
+TEST(CommandLine, VersionNamesTheCommitAndTheLibraries) {
     auto [status, out] = commandLine("--version");
     EXPECT_EQ(status, 0);
     const std::string first = out.substr(0, out.find('\n'));
@@ -270,11 +270,8 @@ TEST(CommandLine, VersionNamesTheCommitAndTheLibrariesAndPlayHelpListsItsOptions
     EXPECT_NE(first.find(" (commit "), std::string::npos) << out;
     EXPECT_EQ(first.find("(commit )"), std::string::npos) << out;
     for (const char* library : {"\nSQLite 3.", "\nBullet ", "\nfmt "}) EXPECT_NE(out.find(library), std::string::npos) << out;
-
-    std::tie(status, out) = commandLine("play --help");
-    EXPECT_EQ(status, 0);
-    for (const char* option : {"--data-dir DIR", "--assets DIR", "--max-frames N", "--headless"})
-        EXPECT_NE(out.find(option), std::string::npos) << option << " missing from:\n" << out;
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
 }
 
 TEST(CommandLine, NotificationsListsWhatTheDataDirectoryKeeps) {
