@@ -355,6 +355,18 @@ TEST(CommandLine, EachScriptRunsInFreshStateAndTheLastLineCounts) {
     fs::remove_all(root);
 }
 
+TEST(CommandLine, VersionNamesTheCommitAndTheLibraries) {
+    auto [status, out] = commandLine("--version");
+    EXPECT_EQ(status, 0);
+    const std::string first = out.substr(0, out.find('\n'));
+    EXPECT_EQ(first.rfind("haulage ", 0), 0u) << out;
+    EXPECT_NE(first.find(" (commit "), std::string::npos) << out;
+    EXPECT_EQ(first.find("(commit )"), std::string::npos) << out;
+    for (const char* library : {"\nSQLite 3.", "\nBullet ", "\nfmt "}) EXPECT_NE(out.find(library), std::string::npos) << out;
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
+}
+
 TEST(CommandLine, NotificationsListsWhatTheDataDirectoryKeeps) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("haulage-cli-notifications-" + std::to_string(::getpid()));
     fs::create_directories(dir);
