@@ -16,6 +16,12 @@ glm::vec3 vec(const nlohmann::json& j) {
 }
 }  // namespace
 
+float VehicleLayout::wheelY() const {
+  if (wheels.empty()) return 0.0f;
+  float compression = std::min(0.35f, 9.81f / (float(wheels.size()) * std::max(stiffness, 1.0f)));
+  return wheels.front().y - (restLength - compression);
+}
+
 VehicleLayout readLayout(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path);
@@ -29,8 +35,10 @@ VehicleLayout readLayout(const std::string& path) {
     if (cls == "BoxCollider") {
       l.colliderCentre = c.contains("center") ? vec(c["center"]) : glm::vec3(0);
       l.colliderSize = vec(c.at("size"));
-    } else if (cls == "VehicleController" && c.contains("wheelRadius")) {
-      l.wheelRadius = c["wheelRadius"].get<float>();
+    } else if (cls == "VehicleController" || cls == "TrailerLink") {
+      l.wheelRadius = c.value("wheelRadius", l.wheelRadius);
+      l.restLength = c.value("suspensionRestLength", l.restLength);
+      l.stiffness = c.value("suspensionStiffness", l.stiffness);
     }
   }
   for (const auto& ch : obj.value("children", nlohmann::json::array())) {

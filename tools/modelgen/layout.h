@@ -15,7 +15,12 @@ struct VehicleLayout {
   std::vector<float> axles;       // distinct wheel z, front first
   glm::vec3 hitch{0};             // Hitch (trucks) or Coupling (trailers)
   std::vector<glm::vec3> headlights;
-  float wheelY() const { return wheels.empty() ? 0.0f : wheels.front().y; }
+  float restLength = 0.4f;   // suspensionRestLength
+  float stiffness = 30.0f;   // suspensionStiffness, per kilogram of body mass
+  // Height of the wheel centres with the vehicle standing on its wheels: the Wheel* children
+  // are the suspension mounts, the wheel hangs the rest length below them less what the
+  // body's weight compresses the springs (g / (wheels x stiffness)).
+  float wheelY() const;
   float ground() const { return wheelY() - wheelRadius; }
 };
 

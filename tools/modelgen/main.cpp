@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     } else if (cmd == "preview" && args.size() == 3) {
       fs::create_directories(args[2]);
       previewTrucks(args[1], args[2]);
-      for (const auto& group : {"trailers", "props", "character", "scenery"}) {
+      previewTrailers(args[1], args[2]);
+      for (const auto& group : {"props", "character", "scenery"}) {
         fs::path dir = fs::path(args[1]) / "models" / group;
         if (!fs::is_directory(dir)) continue;
         for (const auto& e : fs::directory_iterator(dir))

@@ -15,6 +15,7 @@ std::vector<std::string> buildScenery(const std::string& assets);
 
 // Preview sheets of the written models, into `dir`.
 void previewTrucks(const std::string& assets, const std::string& dir);
+void previewTrailers(const std::string& assets, const std::string& dir);
 
 // Tileable PNG textures under assets/textures.
 std::vector<std::string> buildTextures(const std::string& assets);

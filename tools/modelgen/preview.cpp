@@ -104,7 +104,7 @@ void draw(const std::vector<Tri>& tris, Image& img, int x0, int vw, vec3 eyeDir,
   vec3 centre = (lo + hi) * 0.5f;
   float radius = glm::length(hi - lo) * 0.5f;
   float fov = glm::radians(35.0f);
-  float dist = radius / std::sin(fov * 0.5f) * 1.02f;
+  float dist = radius / std::sin(fov * 0.5f) * 0.95f;
   vec3 eye = centre + glm::normalize(eyeDir) * dist;
   mat4 view = glm::lookAt(eye, centre, vec3(0, 1, 0));
   mat4 proj = glm::perspective(fov, float(vw) / float(img.h), 0.05f, dist * 4);

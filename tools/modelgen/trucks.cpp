@@ -151,7 +151,6 @@ void roofExtras(Ctx& c, float zf, float zb, float yRoof) {
                               {zb + len * 0.45f, yRoof + h}, {zb + 0.05f, yRoof + h + 0.02f}};
     m.prismX("paint", prof, -kHalfWidth + 0.08f, kHalfWidth - 0.08f, 0.06f);
     roofTop = yRoof + h;
-    m.box("accent", {0, yRoof + h * 0.5f, zb + len * 0.72f - 0.0f}, {0.02f, 0.02f, 0.02f});
   }
   if (c.d.visor) {
     std::vector<vec2> prof = {{zf - 0.4f, yRoof - 0.06f}, {zf + 0.08f, yRoof - 0.14f}, {zf + 0.1f, yRoof - 0.1f},
@@ -238,14 +237,15 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
   float hoodTop = 1.12f;
   // Hood: rounded nose or a square classic one.
   std::vector<vec2> hood;
+  float hb = c.ground + 0.62f;  // hood bottom, just above the bumper
   if (c.d.roundHood) {
-    hood = {{zh, -0.05f}, {zF - 0.05f, -0.05f}, {zF, 0.15f}, {zF, 0.85f}, {zF - 0.1f, 0.98f}, {zF - 0.35f, 1.06f}, {zh, hoodTop}};
+    hood = {{zh, hb}, {zF - 0.05f, hb}, {zF, hb + 0.2f}, {zF, 0.85f}, {zF - 0.1f, 0.98f}, {zF - 0.35f, 1.06f}, {zh, hoodTop}};
   } else {
-    hood = {{zh, -0.05f}, {zF, -0.05f}, {zF, 0.98f}, {zF - 0.12f, 1.04f}, {zh, hoodTop}};
+    hood = {{zh, hb}, {zF, hb}, {zF, 0.98f}, {zF - 0.12f, 1.04f}, {zh, hoodTop}};
   }
   m.prismX("paint", hood, -hoodHw, hoodHw, c.d.roundHood ? 0.12f : 0.06f);
   // Grille: a chrome surround, dark mesh, vertical bars.
-  float gx = hoodHw - 0.12f, gy0 = 0.02f, gy1 = 0.9f;
+  float gx = hoodHw - 0.12f, gy0 = hb + 0.08f, gy1 = 0.9f;
   m.box("chrome", {0, (gy0 + gy1) * 0.5f, zF + 0.01f}, {2 * gx + 0.1f, gy1 - gy0 + 0.1f, 0.04f}, 0.03f);
   m.box("grille", {0, (gy0 + gy1) * 0.5f, zF + 0.03f}, {2 * gx, gy1 - gy0, 0.02f});
   for (int i = 0; i < 9; ++i)
@@ -256,7 +256,7 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
   for (float side : {-1.f, 1.f}) {
     fender(m, "paint", zfa, c.wheelY, c.r + 0.08f, side * 0.74f, side * 1.26f, 12, 168, 9, 0.06f);
     float zn0 = zfa + 0.35f;
-    std::vector<vec2> nose = {{zn0, c.wheelTop - 0.02f}, {zF - 0.02f, 0.22f}, {zF, 0.72f}, {zn0 + 0.1f, 0.8f}, {zn0 - 0.25f, 0.6f}};
+    std::vector<vec2> nose = {{zn0, c.wheelTop - 0.02f}, {zF - 0.02f, c.wheelTop + 0.12f}, {zF, 0.78f}, {zn0 + 0.1f, 0.88f}, {zn0 - 0.25f, 0.68f}};
     m.prismX("paint", nose, side < 0 ? -1.25f : 0.72f, side < 0 ? -0.72f : 1.25f, 0.05f);
     // Running board along the hood side back to the cab.
     m.box("paint", {side * 0.98f, c.wheelTop + 0.1f, (zh + zfa - c.r) * 0.5f}, {0.5f, 0.12f, std::max(0.2f, zfa - c.r - zh)}, 0.03f);
@@ -428,7 +428,7 @@ void previewTrucks(const std::string& assets, const std::string& dir) {
     VehicleLayout l = readLayout(assets + "/prefabs/trucks/truck" + n + ".json");
     std::vector<Instance> scene{{assets + "/models/trucks/truck" + n + ".glb"}};
     for (const vec3& w : l.wheels)
-      scene.push_back({assets + "/models/trucks/truck" + n + "_wheel.glb", w, w.x < 0 ? 180.0f : 0.0f});
+      scene.push_back({assets + "/models/trucks/truck" + n + "_wheel.glb", vec3(w.x, l.wheelY(), w.z), w.x < 0 ? 180.0f : 0.0f});
     renderPreview(scene, dir + "/truck" + n + ".png");
   }
 }
