@@ -237,3 +237,22 @@ TEST(ModelFiles, DriverHasItsLimbsAndFitsTheCapsule) {
   EXPECT_LE(std::max(-g.bounds.lo.x, g.bounds.hi.x), r + 0.05);
   EXPECT_LE(std::max(-g.bounds.lo.z, g.bounds.hi.z), r + 0.05);
 }
+
+// Scenery stands on the ground at its origin; the hills sink into it.
+TEST(ModelFiles, SceneryStandsOnItsOrigin) {
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(kAssets + "/models/scenery")) {
+    if (e.path().extension() != ".glb") continue;
+    ++files;
+    SCOPED_TRACE(e.path().filename().string());
+    Geometry g = load(e.path().string());
+    if (e.path().stem() == "hills") {
+      EXPECT_LT(g.bounds.lo.y, 0.0);
+      EXPECT_GT(g.bounds.hi.y, 10.0);
+      continue;
+    }
+    EXPECT_NEAR(g.bounds.lo.y, 0.0, 0.05);
+    EXPECT_LT(std::abs(g.bounds.lo.x + g.bounds.hi.x) / 2, std::max(g.bounds.hi.x - g.bounds.lo.x, 1.0)) << "origin within its footprint";
+  }
+  EXPECT_GE(files, 14);
+}

@@ -91,4 +91,30 @@ void fender(Mesh& m, const std::string& mat, float zc, float yc, float radius, f
   }
 }
 
+void blob(Mesh& m, const std::string& mat, vec3 centre, vec3 size, int seed, int seg, int rings,
+          float roughness, bool flatBase) {
+  auto jitter = [&](int i, int j) {
+    unsigned h = unsigned(i * 73856093) ^ unsigned(j * 19349663) ^ unsigned(seed * 83492791);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return 1.0f - roughness * 0.6f + roughness * float(h % 1000) / 1000.0f;
+  };
+  auto P = [&](int i, int j) {
+    float phi = kPi * float(j) / float(rings);
+    float th = 2 * kPi * float(i % seg) / float(seg) + 0.3f * float(j);
+    float k = (j == 0 || j == rings) ? 1.0f : jitter(i % seg, j);
+    vec3 p(std::sin(phi) * std::cos(th), -std::cos(phi), std::sin(phi) * std::sin(th));
+    p *= k;
+    if (flatBase && p.y < -0.75f) p.y = -0.75f - (p.y + 0.75f) * 0.2f;
+    return centre + p * size * 0.5f;
+  };
+  for (int j = 0; j < rings; ++j)
+    for (int i = 0; i < seg; ++i) {
+      vec3 a = P(i, j), b = P(i + 1, j), c = P(i + 1, j + 1), d = P(i, j + 1);
+      m.tri(mat, a, b, c, (a + b + c) / 3.0f - centre);
+      m.tri(mat, a, c, d, (a + c + d) / 3.0f - centre);
+    }
+}
+
 }  // namespace modelgen

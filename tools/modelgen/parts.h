@@ -16,4 +16,9 @@ void panel(Mesh& m, const std::string& mat, vec3 a, vec3 b, vec3 c, vec3 d, vec3
 void fender(Mesh& m, const std::string& mat, float zc, float yc, float radius, float x0, float x1,
             float fromDeg, float toDeg, int segments, float thickness = 0.05f);
 
+// A lumpy ellipsoid of flat facets (rocks, tree crowns, bushes, hills), `size` across,
+// centred; `flatBase` squashes the lowest part so it sits on the ground.
+void blob(Mesh& m, const std::string& mat, vec3 centre, vec3 size, int seed, int segments = 9,
+          int rings = 6, float roughness = 0.3f, bool flatBase = true);
+
 }  // namespace modelgen

@@ -11,7 +11,6 @@ namespace modelgen {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 std::string write(Model& model, const std::string& assets, const std::string& name) {
   std::string path = assets + "/models/props/" + name + ".glb";
@@ -159,33 +158,6 @@ void container(Mesh& m) {
   m.box("white", {0.6f, 0.8f, -hz - 0.01f}, {0.6f, 0.2f, 0.01f});
 }
 
-// Jittered sphere: a boulder of flat facets, 5 x 3 x 5 m, centred (the levels' rock colliders).
-void boulder(Mesh& m, const std::string& mat, vec3 size, int seed) {
-  const int seg = 9, rings = 6;
-  auto jitter = [&](int i, int j) {
-    unsigned h = unsigned(i * 73856093) ^ unsigned(j * 19349663) ^ unsigned(seed * 83492791);
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return 0.82f + 0.3f * float(h % 1000) / 1000.0f;
-  };
-  auto P = [&](int i, int j) {
-    float phi = kPi * float(j) / float(rings);
-    float th = 2 * kPi * float(i % seg) / float(seg) + 0.3f * float(j);
-    float k = (j == 0 || j == rings) ? 1.0f : jitter(i % seg, j);
-    vec3 p(std::sin(phi) * std::cos(th), -std::cos(phi), std::sin(phi) * std::sin(th));
-    p *= k;
-    if (p.y < -0.75f) p.y = -0.75f - (p.y + 0.75f) * 0.2f;  // a flattish base to sit on
-    return p * size * 0.5f;
-  };
-  for (int j = 0; j < rings; ++j)
-    for (int i = 0; i < seg; ++i) {
-      vec3 a = P(i, j), b = P(i + 1, j), c = P(i + 1, j + 1), d = P(i, j + 1);
-      m.tri(mat, a, b, c, (a + b + c) / 3.0f);
-      m.tri(mat, a, c, d, (a + c + d) / 3.0f);
-    }
-}
-
 // A traffic cone 1 m tall on a square base, centred on its origin (collider 1.2 x 1 x 1.2).
 void cone(Mesh& m) {
   m.box("trim", {0, -0.47f, 0}, {0.7f, 0.06f, 0.7f}, 0.03f);
@@ -269,7 +241,7 @@ std::vector<std::string> buildProps(const std::string& assets) {
   {
     Model model;
     model.materials = palette();
-    boulder(model.root("Rock"), "rock", {5, 3, 5}, 1);
+    blob(model.root("Rock"), "rock", {0, 0, 0}, {5, 3, 5}, 1);
     out.push_back(write(model, assets, "rock"));
   }
   return out;

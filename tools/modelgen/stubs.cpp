@@ -1,4 +1,0 @@
-#include "models.h"
-namespace modelgen {
-std::vector<std::string> buildScenery(const std::string&) { return {}; }
-}
