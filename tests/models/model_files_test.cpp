@@ -188,6 +188,26 @@ TEST(ModelFiles, TrucksFitTheirPrefabs) {
   }
 }
 
+// The in-cab model surrounds the driver's eye: the steering wheel is in front of it, within
+// reach, and nothing is closer than a hand's breadth.
+TEST(ModelFiles, CabInteriorSurroundsTheDriversSeat) {
+  Geometry g = load(kAssets + "/models/trucks/cab_interior.glb");
+  ASSERT_TRUE(g.parentOf.count("CabInterior"));
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE("truck" + std::to_string(i));
+    auto obj = prefab("prefabs/trucks/truck" + std::to_string(i) + ".json");
+    V3 seat = vec(component(obj, "VehicleController")->at("driverSeat"));
+    V3 at = vec(child(obj, "CabInterior")->at("position"));
+    V3 eye{seat.x - at.x, seat.y - at.y, seat.z - at.z};
+    Box wheel;
+    for (const V3& p : g.byMaterial["trim"])
+      if (std::abs(p.x - eye.x) < 0.3 && p.z > eye.z + 0.2 && p.z < eye.z + 0.8 && p.y < eye.y) wheel.add(p);
+    EXPECT_LT(wheel.lo.x, wheel.hi.x) << "a steering wheel ahead of the seat";
+    for (const auto& [mat, pts] : g.byMaterial)
+      for (const V3& p : pts) ASSERT_GT(std::hypot(p.x - eye.x, p.y - eye.y, p.z - eye.z), 0.12) << mat;
+  }
+}
+
 TEST(ModelFiles, TrailersMeetTheCoupling) {
   auto obj = prefab("prefabs/trailer.json");
   const auto* box = component(obj, "BoxCollider");

@@ -141,10 +141,10 @@ void bumper(Ctx& c, float zf) {
   }
 }
 
-void roofExtras(Ctx& c, float zf, float zb, float yRoof) {
+void roofExtras(Ctx& c, float zf, float zb, float yRoof, bool fairing = true) {
   Mesh& m = c.m;
   float roofTop = yRoof;
-  if (c.d.roof == Roof::Fairing || c.d.roof == Roof::HighFairing) {
+  if (fairing && (c.d.roof == Roof::Fairing || c.d.roof == Roof::HighFairing)) {
     float h = c.d.roof == Roof::Fairing ? 0.62f : 0.35f;
     float len = std::min(zf - zb - 0.2f, 2.0f);
     std::vector<vec2> prof = {{zb + 0.05f, yRoof - 0.02f}, {zb + len, yRoof - 0.02f},
@@ -272,14 +272,17 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
   std::vector<vec2> prof = {{zcb, y0}, {zcf, y0}, {zcf, yBelt}, {zcf - rake, yRoof - 0.12f}, {zcf - rake - 0.16f, yRoof}, {zcb, yRoof}};
   if (c.d.sleeper && !(c.d.roof == Roof::High || c.d.roof == Roof::HighFairing)) {
     // Flat-roofed day part with a stepped-up sleeper box behind it.
-    float ys = yRoof + 0.3f;
+    // A fairing-roofed truck gets a taller sleeper and a wedge leading up to it.
+    bool wedge = c.d.roof == Roof::Fairing;
+    float ys = yRoof + (wedge ? 0.6f : 0.3f);
+    if (wedge)
+      m.prismX("paint", {{zcf - 1.38f, yRoof - 0.02f}, {zcf - 0.62f, yRoof - 0.02f}, {zcf - 1.38f, ys - 0.02f}}, -kHalfWidth + 0.06f, kHalfWidth - 0.06f, 0.04f);
     std::vector<vec2> day = {{zcf - 1.4f, y0}, {zcf, y0}, {zcf, yBelt}, {zcf - rake, yRoof - 0.12f}, {zcf - rake - 0.16f, yRoof}, {zcf - 1.4f, yRoof}};
     m.prismX("paint", day, -kHalfWidth, kHalfWidth, 0.07f);
     std::vector<vec2> sl = {{zcb, y0}, {zcf - 1.35f, y0}, {zcf - 1.35f, yRoof - 0.05f}, {zcf - 1.5f, ys}, {zcb, ys}};
     m.prismX("paint", sl, -kHalfWidth, kHalfWidth, 0.07f);
-    yRoof = yRoof;  // windscreen geometry follows the day roof
     cabGlass(c, zcf, zcb, yBelt, yRoof, rake, zcf - 1.2f);
-    roofExtras(c, zcf, zcf - 1.4f, yRoof);
+    roofExtras(c, zcf, zcf - 1.4f, yRoof, false);
     roofTop = ys;
   } else {
     m.prismX("paint", prof, -kHalfWidth, kHalfWidth, 0.07f);
@@ -348,7 +351,7 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
     for (float side : {-1.f, 1.f})
       m.box("paint", {side * 1.17f, ty - 0.05f, (t0 + t1) * 0.5f}, {0.05f, 0.55f, avail}, 0.02f);
   // Exhaust stacks behind the cab, with heat shields.
-  float yTop = roofTop + (c.d.tallStacks ? 0.75f : 0.35f);
+  float yTop = roofTop + (c.d.tallStacks ? 0.6f : 0.3f);
   for (float side : {-1.f, 1.f}) {
     if (c.d.stacks == 1 && side < 0) continue;
     float x = side * 1.02f, z = cabBack - 0.16f;
@@ -389,6 +392,66 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   m.tube("trim", {0.2f, railTop + 0.6f, cabBack - 0.05f}, {0.2f, railTop + 0.05f, h.z + 0.7f}, 0.02f, 5);
 }
 
+// The cab as the driver sees it, for the in-cab view (the body is hidden there): dashboard
+// with gauges, steering wheel, seats, pillars, roof, doors with open window frames and the
+// mirrors. Built round the driver's eye, which every truck prefab puts at the CabInterior
+// object's (-0.5, 0.4, 0); the windows are left open so the road shows through them.
+void cabInterior(Mesh& m) {
+  const float eyeX = -0.5f, hw = 1.17f;
+  const float floorY = -1.1f, roofY = 0.8f, front = 0.95f, back = -1.0f;
+  m.box("interior", {0, floorY - 0.03f, (front + back) * 0.5f}, {2 * hw, 0.06f, front - back});
+  m.box("interior", {0, roofY + 0.03f, (front + back) * 0.5f - 0.05f}, {2 * hw, 0.06f, front - back - 0.1f});
+  m.box("interior", {0, (floorY + roofY) * 0.5f, back}, {2 * hw, roofY - floorY, 0.06f});
+  // Dashboard: a sloping top, the instrument binnacle in front of the driver, a centre stack.
+  std::vector<vec2> dash = {{0.45f, -0.75f}, {front, -0.75f}, {front, -0.12f}, {0.7f, -0.05f}, {0.5f, -0.2f}};
+  m.prismX("interior", dash, -hw, hw, 0.03f);
+  m.box("trim", {eyeX, -0.08f, 0.62f}, {0.55f, 0.16f, 0.22f}, 0.04f);
+  for (float dx : {-0.13f, 0.13f}) {
+    m.push(mat4(1));
+    m.translate({eyeX + dx, -0.07f, 0.505f});
+    m.rotate(90, {1, 0, 0});
+    m.cylinderY("gauge", {0, 0, 0}, 0.075f, 0.01f, 12);
+    m.pop();
+    m.box("red", {eyeX + dx + 0.02f, -0.05f, 0.498f}, {0.05f, 0.008f, 0.004f});
+  }
+  m.box("trim", {0.0f, -0.45f, 0.55f}, {0.35f, 0.55f, 0.2f}, 0.03f);
+  m.box("gauge", {0.0f, -0.3f, 0.448f}, {0.22f, 0.12f, 0.01f});
+  // Steering wheel on its column, tilted towards the driver.
+  m.tube("trim", {eyeX, -0.55f, 0.7f}, {eyeX, -0.2f, 0.42f}, 0.04f, 8);
+  m.push(mat4(1));
+  m.translate({eyeX, -0.2f, 0.42f});
+  m.rotate(-55, {1, 0, 0});
+  m.torusY("trim", {0, 0, 0}, 0.21f, 0.022f, 16, 5);
+  for (float a : {0.0f, 120.0f, 240.0f}) {
+    m.push(mat4(1));
+    m.rotate(a, {0, 1, 0});
+    m.box("trim", {0.1f, 0, 0}, {0.2f, 0.02f, 0.035f});
+    m.pop();
+  }
+  m.cylinderY("trim", {0, 0, 0}, 0.06f, 0.05f, 10);
+  m.pop();
+  // Seats.
+  for (float x : {eyeX, 0.5f}) {
+    m.box("upholstery", {x, -0.62f, -0.2f}, {0.5f, 0.14f, 0.5f}, 0.05f);
+    m.box("upholstery", {x, -0.2f, -0.47f}, {0.5f, 0.7f, 0.14f}, 0.05f);
+    m.box("upholstery", {x, 0.22f, -0.49f}, {0.28f, 0.18f, 0.1f}, 0.04f);
+    m.box("trim", {x, -0.85f, -0.2f}, {0.3f, 0.35f, 0.3f});
+  }
+  // Pillars, header with sun visors, doors up to the window line.
+  for (float side : {-1.f, 1.f}) {
+    m.tube("interior", {side * (hw - 0.04f), -0.1f, front - 0.05f}, {side * (hw - 0.06f), roofY, front - 0.32f}, 0.05f, 6);
+    m.tube("interior", {side * (hw - 0.04f), -0.2f, back + 0.1f}, {side * (hw - 0.04f), roofY, back + 0.1f}, 0.05f, 6);
+    m.box("interior", {side * hw, (floorY - 0.15f) * 0.5f, (front + back) * 0.5f}, {0.06f, -0.15f - floorY, front - back}, 0.02f);
+    m.box("trim", {side * (hw - 0.04f), -0.3f, -0.1f}, {0.04f, 0.06f, 0.3f}, 0.01f);  // door pull
+    m.box("upholstery", {side * 0.6f - (side < 0 ? 0.0f : 0.0f), roofY - 0.04f, front - 0.4f}, {0.55f, 0.02f, 0.25f}, 0.01f);
+    // Mirrors outside the door windows.
+    m.tube("trim", {side * hw, 0.1f, front - 0.25f}, {side * (hw + 0.22f), 0.1f, front - 0.2f}, 0.018f, 5);
+    m.box("trim", {side * (hw + 0.26f), 0.05f, front - 0.19f}, {0.09f, 0.5f, 0.2f}, 0.03f);
+    m.box("glass", {side * (hw + 0.26f), 0.05f, front - 0.295f}, {0.07f, 0.42f, 0.02f});
+  }
+  m.box("interior", {0, roofY - 0.05f, front - 0.3f}, {2 * hw, 0.1f, 0.12f});
+}
+
 }  // namespace
 
 std::vector<std::string> buildTrucks(const std::string& assets) {
@@ -419,6 +482,11 @@ std::vector<std::string> buildTrucks(const std::string& assets) {
     writeGlb(w, path);
     written.push_back(path);
   }
+  Model interior;
+  interior.materials = palette();
+  cabInterior(interior.root("CabInterior"));
+  written.push_back(assets + "/models/trucks/cab_interior.glb");
+  writeGlb(interior, written.back());
   return written;
 }
 
