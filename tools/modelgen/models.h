@@ -19,5 +19,9 @@ void previewTrailers(const std::string& assets, const std::string& dir);
 
 // Tileable PNG textures under assets/textures.
 std::vector<std::string> buildTextures(const std::string& assets);
+// Interface icons under assets/textures/icons.
+std::vector<std::string> buildIcons(const std::string& assets);
+// The mode cards' pictures under assets/textures/pictures, drawn from the models.
+std::vector<std::string> buildPictures(const std::string& assets);
 
 }  // namespace modelgen
