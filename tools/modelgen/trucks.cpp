@@ -108,6 +108,13 @@ void mirrors(Ctx& c, float z, float y) {
   }
 }
 
+// A day cab's rear window, with a grab handle each side of it.
+void backWindow(Ctx& c, float zb, float y) {
+  panel(c.m, "glass", {-0.6f, y, zb - 0.004f}, {0.6f, y, zb - 0.004f}, {0.6f, y + 0.45f, zb - 0.004f}, {-0.6f, y + 0.45f, zb - 0.004f},
+        {0, 0, -1}, 0.015f);
+  for (float x : {-0.85f, 0.85f}) c.m.tube("chrome", {x, y - 0.3f, zb - 0.05f}, {x, y + 0.4f, zb - 0.05f}, 0.02f, 5);
+}
+
 void headlamps(Ctx& c, float zFace, bool inFender) {
   for (const vec3& h : c.l.headlights) {
     float side = h.x < 0 ? -1.f : 1.f;
@@ -214,6 +221,7 @@ void cabOver(Ctx& c, float& cabBack, float& roofTop) {
       panel(m, "glass", {side * (kHalfWidth + 0.004f), 1.25f, zb + 0.25f}, {side * (kHalfWidth + 0.004f), 1.25f, zb + 0.75f},
             {side * (kHalfWidth + 0.004f), 1.55f, zb + 0.75f}, {side * (kHalfWidth + 0.004f), 1.55f, zb + 0.25f},
             {side, 0, 0}, 0.012f);
+  if (!c.d.sleeper) backWindow(c, zb, 1.25f);
   mirrors(c, zf - 0.18f, 1.3f);
   roofExtras(c, zf, zb, yRoof);
   // Front wheel arches tucked under the cab.
@@ -301,6 +309,7 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
       panel(m, "glass", {side * (kHalfWidth + 0.004f), 1.3f, zcb + 0.3f}, {side * (kHalfWidth + 0.004f), 1.3f, zcb + 0.8f},
             {side * (kHalfWidth + 0.004f), 1.6f, zcb + 0.8f}, {side * (kHalfWidth + 0.004f), 1.6f, zcb + 0.3f},
             {side, 0, 0}, 0.012f);
+  if (!c.d.sleeper) backWindow(c, zcb, 1.35f);
   mirrors(c, zcf - 0.25f, 1.45f);
   if (c.d.airCleaners)
     for (float side : {-1.f, 1.f}) {
