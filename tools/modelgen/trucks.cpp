@@ -108,8 +108,16 @@ void mirrors(Ctx& c, float z, float y) {
   }
 }
 
-// A day cab's rear window, with a grab handle each side of it.
-void backWindow(Ctx& c, float zb, float y) {
+// A sleeper's small bunk windows in its sides, or a day cab's rear window with a grab handle
+// each side of it; `zb` is the back of the cab, `y` the windows' lower edge.
+void rearWindows(Ctx& c, float zb, float y) {
+  if (c.d.sleeper) {
+    for (float side : {-1.f, 1.f}) {
+      float x = side * (kHalfWidth + 0.004f);
+      panel(c.m, "glass", {x, y, zb + 0.28f}, {x, y, zb + 0.78f}, {x, y + 0.3f, zb + 0.78f}, {x, y + 0.3f, zb + 0.28f}, {side, 0, 0}, 0.012f);
+    }
+    return;
+  }
   panel(c.m, "glass", {-0.6f, y, zb - 0.004f}, {0.6f, y, zb - 0.004f}, {0.6f, y + 0.45f, zb - 0.004f}, {-0.6f, y + 0.45f, zb - 0.004f},
         {0, 0, -1}, 0.015f);
   for (float x : {-0.85f, 0.85f}) c.m.tube("chrome", {x, y - 0.3f, zb - 0.05f}, {x, y + 0.4f, zb - 0.05f}, 0.02f, 5);
@@ -216,12 +224,7 @@ void cabOver(Ctx& c, float& cabBack, float& roofTop) {
     m.box("accent", {side * (kHalfWidth + 0.003f), 0.72f, zb + len * 0.5f + 0.05f}, {0.01f, 0.12f, len - 0.3f});
     m.box("accent", {side * (kHalfWidth + 0.003f), 0.56f, zb + len * 0.5f + 0.05f}, {0.01f, 0.04f, len - 0.3f});
   }
-  if (c.d.sleeper)  // a small bunk window behind the door
-    for (float side : {-1.f, 1.f})
-      panel(m, "glass", {side * (kHalfWidth + 0.004f), 1.25f, zb + 0.25f}, {side * (kHalfWidth + 0.004f), 1.25f, zb + 0.75f},
-            {side * (kHalfWidth + 0.004f), 1.55f, zb + 0.75f}, {side * (kHalfWidth + 0.004f), 1.55f, zb + 0.25f},
-            {side, 0, 0}, 0.012f);
-  if (!c.d.sleeper) backWindow(c, zb, 1.25f);
+  rearWindows(c, zb, 1.25f);
   mirrors(c, zf - 0.18f, 1.3f);
   roofExtras(c, zf, zb, yRoof);
   // Front wheel arches tucked under the cab.
@@ -304,12 +307,7 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
     m.box("accent", {side * (kHalfWidth + 0.003f), 0.85f, zcf - cabLen * 0.5f}, {0.01f, 0.12f, cabLen - 0.3f});
     m.box("accent", {side * (hoodHw + 0.003f), 0.85f, zh + hoodLen * 0.5f}, {0.01f, 0.12f, hoodLen - 0.25f});
   }
-  if (c.d.sleeper)
-    for (float side : {-1.f, 1.f})
-      panel(m, "glass", {side * (kHalfWidth + 0.004f), 1.3f, zcb + 0.3f}, {side * (kHalfWidth + 0.004f), 1.3f, zcb + 0.8f},
-            {side * (kHalfWidth + 0.004f), 1.6f, zcb + 0.8f}, {side * (kHalfWidth + 0.004f), 1.6f, zcb + 0.3f},
-            {side, 0, 0}, 0.012f);
-  if (!c.d.sleeper) backWindow(c, zcb, 1.35f);
+  rearWindows(c, zcb, 1.3f);
   mirrors(c, zcf - 0.25f, 1.45f);
   if (c.d.airCleaners)
     for (float side : {-1.f, 1.f}) {
