@@ -185,6 +185,17 @@ TEST(ModelFiles, TrucksFitTheirPrefabs) {
     Box rim;
     for (const V3& p : wheel.byMaterial["rim"]) rim.add(p);
     EXPECT_GT(rim.hi.x, -rim.lo.x) << "the rim's face is towards +X";
+
+    // Twin rear tyres, where a truck has them: the outer tyre where the single one is, the
+    // inner one towards the truck's middle, clear of the frame rails.
+    std::string dualFile = kAssets + "/models/trucks/truck" + n + "_wheel_dual.glb";
+    if (!fs::exists(dualFile)) continue;
+    Geometry dual = load(dualFile);
+    EXPECT_NEAR(dual.bounds.hi.x, w.hi.x, 0.03);
+    EXPECT_LT(dual.bounds.lo.x, w.lo.x - 0.3);
+    double wheelX = std::abs(vec(child(obj, "WheelRL")->at("position")).x);
+    EXPECT_GT(wheelX + dual.bounds.lo.x, 0.5) << "the inner tyre clears the frame";
+    EXPECT_NEAR((dual.bounds.hi.y - dual.bounds.lo.y) / 2, radius, 0.04);
   }
 }
 

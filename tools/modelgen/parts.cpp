@@ -6,6 +6,7 @@ namespace modelgen {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
+constexpr float kDualGap = 0.04f;
 }
 
 void wheel(Mesh& m, float r, float w, int studs, bool dual) {
@@ -33,14 +34,10 @@ void wheel(Mesh& m, float r, float w, int studs, bool dual) {
     }
   };
   float h = w * 0.5f;
-  if (dual) {
-    tyre(-h * 0.5f - 0.01f);
-    tyre(h * 0.5f + 0.01f);
-  } else {
-    tyre(0);
-  }
-  float face = dual ? h + 0.01f + h * 0.5f : h;  // outer face of the outer tyre
-  float back = dual ? -face : -h;
+  tyre(0);
+  if (dual) tyre(-(w + kDualGap));  // the inner tyre of a pair, towards the truck's middle
+  float face = h;                   // outer face of the (outer) tyre
+  float back = dual ? -(w + kDualGap) - h : -h;
   // Rim: a dished disc with its face towards +Y, the hub standing out of it.
   std::vector<vec2> rim = {{0, back + 0.05f},
                            {ri + 0.005f, back + 0.05f},

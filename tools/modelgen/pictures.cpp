@@ -20,8 +20,12 @@ void rig(std::vector<Instance>& s, const std::string& assets, int truck, const s
   VehicleLayout l = readLayout(assets + "/prefabs/trailer.json");
   vec3 base = at + vec3(0, -t.ground(), 0);
   s.push_back({assets + "/models/trucks/truck" + n + ".glb", base, 0, paint});
-  for (const vec3& w : t.wheels)
-    s.push_back({assets + "/models/trucks/truck" + n + "_wheel.glb", base + vec3(w.x, t.wheelY(), w.z), w.x < 0 ? 180.0f : 0.0f});
+  std::string dual = assets + "/models/trucks/truck" + n + "_wheel_dual.glb";
+  for (const vec3& w : t.wheels) {
+    bool rear = w.z < t.axles.front() - 0.01f;
+    std::string file = rear && std::filesystem::exists(dual) ? dual : assets + "/models/trucks/truck" + n + "_wheel.glb";
+    s.push_back({file, base + vec3(w.x, t.wheelY(), w.z), w.x < 0 ? 180.0f : 0.0f});
+  }
   if (trailer.empty()) return;
   vec3 tb = base + vec3(0, 0, t.hitch.z - l.hitch.z);
   s.push_back({assets + "/models/trailers/" + trailer + ".glb", tb, 0, trailerPaint});

@@ -33,6 +33,7 @@ struct Design {
   bool roundHood;    // long-noses: rounded or square hood
   bool skirts;       // side skirts between the axles
   bool airCleaners;  // chrome air cleaners beside a long-nose cab
+  bool duals = false;  // twin tyres on the rear axles
 };
 
 const Design kDesigns[10] = {
@@ -43,9 +44,9 @@ const Design kDesigns[10] = {
     {"Flatbed", Cab::Nose, true, Roof::Low, 2, false, {0.12f, 0.50f, 0.25f}, false, true, false, false, false, false, true},
     {"Tanker", Cab::Over, true, Roof::High, 2, false, {0.80f, 0.10f, 0.10f}, false, false, false, false, false, true, false},
     {"Longliner", Cab::Nose, true, Roof::Fairing, 2, true, {0.10f, 0.30f, 0.70f}, false, true, false, false, true, true, false},
-    {"Heavy Six", Cab::Over, true, Roof::HighFairing, 2, false, {0.95f, 0.50f, 0.05f}, true, false, true, false, false, false, false},
-    {"Roadtrain", Cab::Nose, true, Roof::High, 2, true, {0.95f, 0.80f, 0.10f}, true, true, true, false, false, false, true},
-    {"Titan", Cab::Nose, true, Roof::HighFairing, 2, true, {0.12f, 0.12f, 0.14f}, true, true, true, false, true, false, true},
+    {"Heavy Six", Cab::Over, true, Roof::HighFairing, 2, false, {0.95f, 0.50f, 0.05f}, true, false, true, false, false, false, false, true},
+    {"Roadtrain", Cab::Nose, true, Roof::High, 2, true, {0.95f, 0.80f, 0.10f}, true, true, true, false, false, false, true, true},
+    {"Titan", Cab::Nose, true, Roof::HighFairing, 2, true, {0.12f, 0.12f, 0.14f}, true, true, true, false, true, false, true, true},
 };
 
 constexpr float kHalfWidth = 1.2f;  // cab half width (the colliders are 2.4 wide)
@@ -380,11 +381,12 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   // Rear mudguards over every rear axle, tail lights on a bar at the frame's end.
   for (size_t i = 1; i < ax.size(); ++i)
     for (float side : {-1.f, 1.f}) {
-      fender(m, "trim", ax[i], c.wheelY, c.r + 0.08f, side * 0.86f, side * 1.3f, 25, 155, 6, 0.04f);
+      fender(m, "trim", ax[i], c.wheelY, c.r + 0.08f, side * (c.d.duals ? 0.5f : 0.86f), side * 1.3f, 25, 155, 6, 0.04f);
     }
   float guardZ = zRearMost - c.r - 0.12f;
   for (float side : {-1.f, 1.f}) {
-    m.box("trim", {side * 1.08f, c.wheelY, guardZ}, {0.44f, 0.55f, 0.03f});  // mud flap
+    float flap = c.d.duals ? 0.8f : 0.44f;
+    m.box("trim", {side * (1.3f - flap * 0.5f), c.wheelY, guardZ}, {flap, 0.55f, 0.03f});  // mud flap
     m.box("white", {side * 1.08f, c.wheelY - 0.05f, guardZ - 0.02f}, {0.3f, 0.08f, 0.01f});
   }
   float zl = railEnd + 0.02f;
@@ -488,6 +490,14 @@ std::vector<std::string> buildTrucks(const std::string& assets) {
     path = assets + "/models/trucks/truck" + std::to_string(i) + "_wheel.glb";
     writeGlb(w, path);
     written.push_back(path);
+    if (d.duals) {
+      Model dw;
+      dw.materials = palette();
+      wheel(dw.root("Wheel"), l.wheelRadius, 0.36f, 10, true);
+      path = assets + "/models/trucks/truck" + std::to_string(i) + "_wheel_dual.glb";
+      writeGlb(dw, path);
+      written.push_back(path);
+    }
   }
   Model interior;
   interior.materials = palette();
@@ -502,8 +512,11 @@ void previewTrucks(const std::string& assets, const std::string& dir) {
     std::string n = std::to_string(i);
     VehicleLayout l = readLayout(assets + "/prefabs/trucks/truck" + n + ".json");
     std::vector<Instance> scene{{assets + "/models/trucks/truck" + n + ".glb"}};
-    for (const vec3& w : l.wheels)
-      scene.push_back({assets + "/models/trucks/truck" + n + "_wheel.glb", vec3(w.x, l.wheelY(), w.z), w.x < 0 ? 180.0f : 0.0f});
+    for (const vec3& w : l.wheels) {
+      bool rear = w.z < l.axles.front() - 0.01f;
+      std::string file = kDesigns[i].duals && rear ? "_wheel_dual.glb" : "_wheel.glb";
+      scene.push_back({assets + "/models/trucks/truck" + n + file, vec3(w.x, l.wheelY(), w.z), w.x < 0 ? 180.0f : 0.0f});
+    }
     renderPreview(scene, dir + "/truck" + n + ".png");
   }
 }
