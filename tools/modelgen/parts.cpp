@@ -91,7 +91,7 @@ void fender(Mesh& m, const std::string& mat, float zc, float yc, float radius, f
 void blob(Mesh& m, const std::string& mat, vec3 centre, vec3 size, int seed, int seg, int rings,
           float roughness, bool flatBase) {
   auto jitter = [&](int i, int j) {
-    unsigned h = unsigned(i * 73856093) ^ unsigned(j * 19349663) ^ unsigned(seed * 83492791);
+    unsigned h = unsigned(i) * 73856093u ^ unsigned(j) * 19349663u ^ unsigned(seed) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
