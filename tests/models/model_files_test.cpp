@@ -109,6 +109,15 @@ bool near(const std::vector<V3>& pts, const V3& at, double within) {
   return false;
 }
 
+// The first object named `name` anywhere under `obj`.
+const nlohmann::json* find(const nlohmann::json& obj, const std::string& name) {
+  if (obj.value("name", "") == name) return &obj;
+  if (!obj.contains("children")) return nullptr;
+  for (const auto& c : obj.at("children"))
+    if (const auto* f = find(c, name)) return f;
+  return nullptr;
+}
+
 // Whether the corners of some faces at the height of `at` surround it in x and z: a plate
 // whose underside (or top) is at that point.
 bool faceAt(const std::vector<V3>& pts, const V3& at) {
@@ -286,4 +295,46 @@ TEST(ModelFiles, SceneryStandsOnItsOrigin) {
     EXPECT_LT(std::abs(g.bounds.lo.x + g.bounds.hi.x) / 2, std::max(g.bounds.hi.x - g.bounds.lo.x, 1.0)) << "origin within its footprint";
   }
   EXPECT_GE(files, 14);
+}
+
+// Props drawn on a collider fill it: centred on the object's origin, no bigger than the
+// collider and not much smaller.
+TEST(ModelFiles, PropsFillTheCollidersTheyAreDrawnOn) {
+  struct Case {
+    const char* model;
+    const char* prefab;  // where the collider is, or null for the size the levels give it
+    const char* object;
+    V3 size;
+  };
+  const Case cases[] = {
+      {"pallet_stack", "prefabs/heavy/truck_yard.json", "PalletStack", {}},
+      {"cover_wall", "prefabs/heavy/truck_yard.json", "CoverWall", {}},
+      {"yard_gate", "prefabs/heavy/truck_yard.json", "Gate", {}},
+      {"truck_keys", "prefabs/heavy/truck_yard.json", "TruckKeys", {}},
+      {"crate", "prefabs/character/walk_area.json", "Crate", {}},
+      {"depot_tank", "prefabs/oil/finale_rig.json", "Tank1", {}},
+      {"pump_house", "prefabs/oil/finale_rig.json", "PumpHouse", {}},
+      {"container", nullptr, nullptr, {2.5, 2.6, 12}},
+      {"rock", nullptr, nullptr, {5, 3, 5}},
+      {"cone", nullptr, nullptr, {1.2, 1, 1.2}},
+      {"box", nullptr, nullptr, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    V3 size = c.size;
+    if (c.prefab) {
+      const auto* o = find(prefab(c.prefab), c.object);
+      ASSERT_TRUE(o) << c.object;
+      size = vec(component(*o, "BoxCollider")->at("size"));
+    }
+    Geometry g = load(kAssets + "/models/props/" + c.model + ".glb");
+    const Box& b = g.bounds;
+    const double got[3][2] = {{b.lo.x, b.hi.x}, {b.lo.y, b.hi.y}, {b.lo.z, b.hi.z}};
+    const double want[3] = {size.x, size.y, size.z};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_LE(got[k][1] - got[k][0], want[k] + 0.3) << "axis " << k;
+      EXPECT_GE(got[k][1] - got[k][0], want[k] * 0.6) << "axis " << k;
+      EXPECT_NEAR((got[k][0] + got[k][1]) / 2, 0.0, 0.2) << "axis " << k;
+    }
+  }
 }

@@ -5,6 +5,7 @@
 #include "palette.h"
 #include "parts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace modelgen {
@@ -200,6 +201,111 @@ void barrier(Mesh& m) {
   }
 }
 
+// A stack of loaded pallets 5 x 1.6 x 1.2 m, centred (the truck yard's PalletStack collider).
+void palletStack(Mesh& m) {
+  for (int i = 0; i < 4; ++i) {
+    float x = -1.875f + 1.25f * float(i);
+    for (int level = 0; level < 2; ++level) {
+      float y = -0.8f + 0.8f * float(level);
+      m.push(mat4(1));
+      m.translate({x, y + 0.07f, 0});
+      m.scale({1.2f / 1.2f * 1.0f, 0.7f, 1.15f});
+      m.rotate(90, {0, 1, 0});
+      pallet(m);
+      m.pop();
+      // Shrink-wrapped cartons on it.
+      m.box(level ? "cardboard" : "tape", {x, y + 0.47f, 0}, {1.1f, 0.62f, 1.1f}, 0.04f);
+      m.box("label", {x, y + 0.5f, 0.555f}, {0.3f, 0.2f, 0.01f});
+    }
+  }
+}
+
+// A wooden crate 2 x 1 x 2 m, centred (the walk area's Crate collider).
+void crate(Mesh& m) {
+  m.box("wood", {0, 0, 0}, {1.96f, 0.96f, 1.96f}, 0.03f);
+  for (float sx : {-1.f, 1.f})
+    for (float sz : {-1.f, 1.f}) m.box("wood_dark", {sx * 0.92f, 0, sz * 0.92f}, {0.16f, 1.0f, 0.16f}, 0.02f);
+  for (float y : {-0.42f, 0.42f})
+    for (float s : {-1.f, 1.f}) {
+      m.box("wood_dark", {0, y, s * 0.985f}, {1.8f, 0.14f, 0.04f});
+      m.box("wood_dark", {s * 0.985f, y, 0}, {0.04f, 0.14f, 1.8f});
+    }
+  for (float s : {-1.f, 1.f}) {
+    m.hexa("wood_dark", {vec3(-0.85f, -0.35f, s * 0.99f), vec3(-0.72f, -0.35f, s * 0.99f), vec3(0.85f, 0.35f, s * 0.99f), vec3(0.72f, 0.35f, s * 0.99f),
+                         vec3(-0.85f, -0.35f, s * 1.0f), vec3(-0.72f, -0.35f, s * 1.0f), vec3(0.85f, 0.35f, s * 1.0f), vec3(0.72f, 0.35f, s * 1.0f)});
+    m.box("label", {0.3f, 0.1f, s * 1.0f}, {0.5f, 0.3f, 0.01f});
+  }
+}
+
+// A concrete cover wall 4 x 1.6 x 0.5 m, centred (the yards' CoverWall colliders): a wall of
+// blocks with a capping and hazard stripes at its ends.
+void coverWall(Mesh& m) {
+  for (int row = 0; row < 4; ++row)
+    for (int i = 0; i < 6; ++i) {  // bricks 0.8 m long, every other row half a brick along
+      float x0 = std::max(-2.0f, -2.0f - 0.4f * float(row % 2) + 0.8f * float(i)), x1 = std::min(2.0f, -2.0f - 0.4f * float(row % 2) + 0.8f * float(i + 1));
+      if (x1 - x0 < 0.05f) continue;
+      m.box("concrete", {(x0 + x1) * 0.5f, -0.8f + 0.175f + 0.35f * float(row), 0}, {x1 - x0 - 0.02f, 0.33f, 0.48f}, 0.02f);
+    }
+  m.box("concrete", {0, 0.72f, 0}, {4.0f, 0.16f, 0.5f}, 0.03f);
+  for (float s : {-1.f, 1.f})
+    for (int k = 0; k < 3; ++k)
+      m.box(k % 2 ? "hazard_black" : "hazard_yellow", {s * 1.9f, -0.5f + 0.4f * float(k), 0}, {0.2f, 0.4f, 0.52f});
+}
+
+// A yard gate 17.6 x 2 x 0.4 m, centred (the truck yard's Gate collider): two sliding leaves
+// of steel bars with a sign.
+void yardGate(Mesh& m) {
+  for (float s : {-1.f, 1.f}) {
+    m.box("steel_dark", {s * 8.7f, 0, 0}, {0.2f, 2.0f, 0.3f}, 0.02f);
+    m.box("steel_dark", {s * 4.4f, 0.9f, 0}, {8.6f, 0.1f, 0.08f}, 0.01f);
+    m.box("steel_dark", {s * 4.4f, -0.9f, 0}, {8.6f, 0.1f, 0.08f}, 0.01f);
+    for (float x = 0.3f; x < 8.6f; x += 0.3f) m.box("steel", {s * x, 0, 0}, {0.04f, 1.8f, 0.04f});
+    for (float x = 1.0f; x < 8.6f; x += 2.0f) m.tube("steel", {s * x, -0.85f, 0}, {s * (x + 1.0f), 0.85f, 0}, 0.025f, 4);
+    m.cylinderY("trim", {s * 8.0f, -0.95f, 0}, 0.1f, 0.08f, 8);  // runner wheels
+  }
+  m.box("hazard_yellow", {0, 0.3f, 0.06f}, {1.6f, 0.6f, 0.02f}, 0.01f);
+  m.box("hazard_black", {0, 0.3f, 0.075f}, {1.2f, 0.12f, 0.01f});
+}
+
+// The truck keys: a big key standing in a glowing ring, 1.5 x 1 x 1.5 m, centred (the
+// TruckKeys collider), readable across the yard.
+void truckKeys(Mesh& m) {
+  m.torusY("marker_glow", {0, -0.45f, 0}, 0.6f, 0.05f, 24, 5);
+  m.push(mat4(1));
+  m.rotate(90, {1, 0, 0});
+  m.torusY("chrome", {0, 0, -0.22f}, 0.14f, 0.045f, 14, 6);  // the bow, standing up at y 0.22
+  m.pop();
+  m.box("chrome", {0, -0.13f, 0}, {0.07f, 0.42f, 0.05f}, 0.01f);  // the blade
+  for (float y : {-0.3f, -0.2f}) m.box("chrome", {0.06f, y, 0}, {0.08f, 0.05f, 0.05f});
+  m.box("trim", {0, 0.46f, 0}, {0.2f, 0.1f, 0.06f}, 0.03f);  // the fob on its ring
+  m.box("marker_glow", {0, 0.46f, 0.032f}, {0.08f, 0.04f, 0.005f});
+  m.tube("steel", {0, 0.36f, 0}, {0, 0.41f, 0}, 0.012f, 4);
+}
+
+// The depot's storage tank fitted to its 8 x 10 x 8 m collider, centred on its origin.
+void depotTank(Mesh& m) {
+  m.push(mat4(1));
+  m.translate({0, -5.0f, 0});
+  storageTankOf(m, 3.9f, 8.1f);
+  m.pop();
+}
+
+// The depot's pump house, 6 x 4 x 6 m, centred: a block house with a roller door, pipes
+// running into it and roof vents.
+void pumpHouse(Mesh& m) {
+  m.box("concrete", {0, -0.1f, 0}, {6.0f, 3.8f, 6.0f}, 0.05f);
+  m.box("roof_metal", {0, 1.85f, 0}, {6.2f, 0.15f, 6.2f}, 0.03f);
+  m.box("door", {0, -0.8f, 3.01f}, {2.6f, 2.4f, 0.04f});
+  for (int i = 0; i < 8; ++i) m.box("steel", {0, -1.85f + 0.3f * float(i), 3.035f}, {2.6f, 0.03f, 0.02f});
+  m.box("lamp_head", {0, 0.75f, 3.1f}, {0.3f, 0.06f, 0.2f}, 0.01f);
+  for (float z : {-1.5f, 1.5f}) {
+    m.tube("steel", {-3.0f, -1.3f, z}, {-4.2f, -1.3f, z}, 0.22f, 10);
+    m.cylinderY("red", {-3.6f, -1.3f, z}, 0.3f, 0.25f, 10, 0.03f);
+  }
+  for (float x : {-1.5f, 1.5f}) m.cylinderY("steel_dark", {x, 2.1f, -1.0f}, 0.3f, 0.4f, 10, 0.04f);
+  m.box("hazard_yellow", {2.2f, 0.6f, 3.015f}, {0.5f, 0.35f, 0.02f});
+}
+
 }  // namespace
 
 std::vector<std::string> buildProps(const std::string& assets) {
@@ -228,6 +334,13 @@ std::vector<std::string> buildProps(const std::string& assets) {
   one("cone", "Cone", cone);
   one("guard_rail", "GuardRail", guardRail);
   one("barrier", "Barrier", barrier);
+  one("pallet_stack", "PalletStack", palletStack);
+  one("crate", "Crate", crate);
+  one("cover_wall", "CoverWall", coverWall);
+  one("yard_gate", "Gate", yardGate);
+  one("truck_keys", "TruckKeys", truckKeys);
+  one("depot_tank", "Tank", depotTank);
+  one("pump_house", "PumpHouse", pumpHouse);
   {
     Model model;
     model.materials = palette();

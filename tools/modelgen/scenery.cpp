@@ -10,6 +10,44 @@
 
 namespace modelgen {
 
+constexpr float kSceneryPi = 3.14159265358979f;
+
+// A storage tank of radius r whose shell is h tall, with a cone roof, a stair winding up the
+// side and a handrail round the top, standing on y = 0.
+void storageTankOf(Mesh& m, float r, float h) {
+  m.cylinderY("concrete", {0, 0.15f, 0}, r + 0.6f, 0.3f, 24, 0.05f);
+  m.lathe("tank_white", {{0, 0.3f}, {r, 0.3f}, {r, h}, {r - 0.2f, h + 0.05f}, {0, h + 0.2f * r}}, 24);
+  for (float y : {h * 0.25f, h * 0.5f, h * 0.75f}) m.lathe("steel", {{r + 0.001f, y - 0.06f}, {r + 0.06f, y - 0.04f}, {r + 0.06f, y + 0.04f}, {r + 0.001f, y + 0.06f}}, 24);
+  m.lathe("red", {{r + 0.002f, h * 0.83f}, {r + 0.01f, h * 0.83f}, {r + 0.01f, h * 0.91f}, {r + 0.002f, h * 0.91f}}, 24);
+  // Stair: treads winding up a quarter and a half round.
+  int steps = 34;
+  for (int i = 0; i < steps; ++i) {
+    float t = float(i) / float(steps - 1);
+    float a = (20.0f + 150.0f * t) * kSceneryPi / 180.0f, y = 0.5f + (h - 0.6f) * t;
+    vec3 c((r + 0.45f) * std::cos(a), y, (r + 0.45f) * std::sin(a));
+    m.push(mat4(1));
+    m.translate(c);
+    m.rotate(-(20.0f + 150.0f * t) + 90.0f, {0, 1, 0});
+    m.box("steel_dark", {0, 0, 0}, {0.3f, 0.05f, 0.8f});
+    m.pop();
+    if (i % 3 == 0) {
+      vec3 o((r + 0.9f) * std::cos(a), y, (r + 0.9f) * std::sin(a));
+      m.tube("steel", o, o + vec3(0, 1.0f, 0), 0.025f, 4);
+    }
+  }
+  for (int i = 0; i < 24; ++i) {
+    float a0 = 2 * kSceneryPi * float(i) / 24.0f, a1 = 2 * kSceneryPi * float(i + 1) / 24.0f;
+    vec3 p0((r - 0.15f) * std::cos(a0), h + 1.0f, (r - 0.15f) * std::sin(a0)), p1((r - 0.15f) * std::cos(a1), h + 1.0f, (r - 0.15f) * std::sin(a1));
+    m.tube("hazard_yellow", p0, p1, 0.04f, 4);
+    if (i % 2 == 0) m.tube("hazard_yellow", p0 - vec3(0, 0.95f, 0), p0, 0.03f, 4);
+  }
+  // Pipework at the base.
+  m.tube("steel", {0, 1.0f, r - 0.1f}, {0, 1.0f, r + 2.5f}, 0.3f, 10, 0.05f);
+  m.cylinderY("red", {0, 1.0f, r + 1.2f}, 0.42f, 0.3f, 10, 0.05f);
+  m.tube("steel", {0, 1.0f, r + 2.4f}, {0, 0.0f, r + 2.4f}, 0.3f, 10);
+}
+
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -21,6 +59,23 @@ void pine(Mesh& m) {
     m.push(mat4(1));
     m.rotate(20.0f * float(i), {0, 1, 0});
     m.lathe(i % 2 ? "leaf" : "leaf_dark", {{0, tiers[i][0]}, {tiers[i][2], tiers[i][0] + 0.25f}, {0, tiers[i][1]}}, 8);
+    m.pop();
+  }
+}
+
+// The pine under snow: each tier white where it shows below the next one, the top tier
+// white to its tip.
+void pineSnow(Mesh& m) {
+  pine(m);
+  const float tiers[3][3] = {{1.4f, 4.2f, 2.3f}, {3.0f, 5.6f, 1.8f}, {4.5f, 7.6f, 1.25f}};
+  for (int i = 0; i < 3; ++i) {
+    float y0 = tiers[i][0] + 0.25f, y1 = tiers[i][1], r = tiers[i][2];
+    auto radiusAt = [&](float y) { return r * (1 - (y - y0) / (y1 - y0)); };
+    float ya = y0 + (y1 - y0) * 0.2f;
+    float yb = i < 2 ? std::min(y1, tiers[i + 1][0] + 0.35f) : y1;
+    m.push(mat4(1));
+    m.rotate(20.0f * float(i), {0, 1, 0});
+    m.lathe("white", {{0, ya}, {radiusAt(ya) + 0.05f, ya}, {radiusAt(yb) + 0.05f, yb}, {0, yb + (i < 2 ? 0.0f : 0.05f)}}, 8);
     m.pop();
   }
 }
@@ -140,41 +195,7 @@ void siteCabin(Mesh& m) {
   m.box("lamp_amber", {2.0f, y0 + 2.3f, hz + 0.06f}, {0.2f, 0.1f, 0.08f}, 0.02f);
 }
 
-// A storage tank 12 m across and 10 m tall with a cone roof, a stair winding up the side
-// and a handrail round the top.
-void storageTank(Mesh& m) {
-  const float r = 6.0f, h = 10.0f;
-  m.cylinderY("concrete", {0, 0.15f, 0}, r + 0.6f, 0.3f, 24, 0.05f);
-  m.lathe("tank_white", {{0, 0.3f}, {r, 0.3f}, {r, h}, {r - 0.2f, h + 0.05f}, {0, h + 1.2f}}, 24);
-  for (float y : {2.5f, 5.0f, 7.5f}) m.lathe("steel", {{r + 0.001f, y - 0.06f}, {r + 0.06f, y - 0.04f}, {r + 0.06f, y + 0.04f}, {r + 0.001f, y + 0.06f}}, 24);
-  m.lathe("red", {{r + 0.002f, 8.3f}, {r + 0.01f, 8.3f}, {r + 0.01f, 9.1f}, {r + 0.002f, 9.1f}}, 24);
-  // Stair: treads winding up a quarter and a half round.
-  int steps = 34;
-  for (int i = 0; i < steps; ++i) {
-    float t = float(i) / float(steps - 1);
-    float a = (20.0f + 150.0f * t) * kPi / 180.0f, y = 0.5f + (h - 0.6f) * t;
-    vec3 c((r + 0.45f) * std::cos(a), y, (r + 0.45f) * std::sin(a));
-    m.push(mat4(1));
-    m.translate(c);
-    m.rotate(-(20.0f + 150.0f * t) + 90.0f, {0, 1, 0});
-    m.box("steel_dark", {0, 0, 0}, {0.3f, 0.05f, 0.8f});
-    m.pop();
-    if (i % 3 == 0) {
-      vec3 o((r + 0.9f) * std::cos(a), y, (r + 0.9f) * std::sin(a));
-      m.tube("steel", o, o + vec3(0, 1.0f, 0), 0.025f, 4);
-    }
-  }
-  for (int i = 0; i < 24; ++i) {
-    float a0 = 2 * kPi * float(i) / 24.0f, a1 = 2 * kPi * float(i + 1) / 24.0f;
-    vec3 p0((r - 0.15f) * std::cos(a0), h + 1.0f, (r - 0.15f) * std::sin(a0)), p1((r - 0.15f) * std::cos(a1), h + 1.0f, (r - 0.15f) * std::sin(a1));
-    m.tube("hazard_yellow", p0, p1, 0.04f, 4);
-    if (i % 2 == 0) m.tube("hazard_yellow", p0 - vec3(0, 1.0f, 0) * 0.95f, p0, 0.03f, 4);
-  }
-  // Pipework at the base.
-  m.tube("steel", {0, 1.0f, r - 0.1f}, {0, 1.0f, r + 2.5f}, 0.3f, 10, 0.05f);
-  m.cylinderY("red", {0, 1.0f, r + 1.2f}, 0.42f, 0.3f, 10, 0.05f);
-  m.tube("steel", {0, 1.0f, r + 2.4f}, {0, 0.0f, r + 2.4f}, 0.3f, 10);
-}
+void storageTank(Mesh& m) { storageTankOf(m, 6.0f, 10.0f); }
 
 // A 12 m pipeline length along Z on two supports, flanges at its ends; repeat every 12 m.
 void pipeline(Mesh& m) {
@@ -276,6 +297,25 @@ void forklift(Mesh& m) {
   for (float x : {-0.4f, 0.4f}) m.box("lamp_head", {x, 2.0f, 1.08f}, {0.12f, 0.08f, 0.03f}, 0.01f);
 }
 
+// The garage's turntable: a 9 m disc with a chrome rim, glowing edge lights and a ramp,
+// 0.2 m high.
+void turntable(Mesh& m) {
+  m.cylinderY("concrete", {0, 0.05f, 0}, 4.9f, 0.1f, 32, 0.02f);
+  m.cylinderY("steel_dark", {0, 0.15f, 0}, 4.5f, 0.1f, 32, 0.02f);
+  m.torusY("chrome", {0, 0.18f, 0}, 4.5f, 0.05f, 48, 6);
+  for (int i = 0; i < 24; ++i) {
+    float a = 2 * kPi * float(i) / 24.0f;
+    m.box("lamp_head", {4.72f * std::cos(a), 0.1f, 4.72f * std::sin(a)}, {0.12f, 0.03f, 0.12f}, 0.01f);
+  }
+  for (int i = 0; i < 12; ++i) {
+    float a = 180.0f * float(i) / 12.0f;
+    m.push(mat4(1));
+    m.rotate(a, {0, 1, 0});
+    m.box("steel", {0, 0.205f, 0}, {8.6f, 0.01f, 0.04f});  // tread lines across the disc
+    m.pop();
+  }
+}
+
 // Distant hills: a long low ridge of facets, 120 x 30 x 60 m, for the horizon.
 void hills(Mesh& m) {
   blob(m, "grass", {0, 0, 0}, {120.0f, 60.0f, 60.0f}, 31, 16, 8, 0.35f, false);
@@ -295,6 +335,7 @@ std::vector<std::string> buildScenery(const std::string& assets) {
     writeGlb(model, out.back());
   };
   one("tree_pine", pine);
+  one("tree_pine_snow", pineSnow);
   one("tree_broadleaf", broadleaf);
   one("bush", bush);
   one("rocks", rocks);
@@ -307,6 +348,7 @@ std::vector<std::string> buildScenery(const std::string& assets) {
   one("pipeline", pipeline);
   one("crane", crane);
   one("forklift", forklift);
+  one("turntable", turntable);
   one("hills", hills);
   return out;
 }
