@@ -323,7 +323,8 @@ TEST(ModelFiles, PropsFillTheCollidersTheyAreDrawnOn) {
     SCOPED_TRACE(c.model);
     V3 size = c.size;
     if (c.prefab) {
-      const auto* o = find(prefab(c.prefab), c.object);
+      const nlohmann::json doc = prefab(c.prefab);
+      const auto* o = find(doc, c.object);
       ASSERT_TRUE(o) << c.object;
       size = vec(component(*o, "BoxCollider")->at("size"));
     }

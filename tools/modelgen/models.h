@@ -13,9 +13,10 @@ std::vector<std::string> buildProps(const std::string& assets);
 std::vector<std::string> buildCharacter(const std::string& assets);
 std::vector<std::string> buildScenery(const std::string& assets);
 
-// Shared with the props: a storage tank of radius r and shell height h standing on y = 0.
+// Shared with the props: a storage tank of radius r and shell height h standing on y = 0,
+// with or without its stair and pipework.
 class Mesh;
-void storageTankOf(Mesh& m, float r, float h);
+void storageTankOf(Mesh& m, float r, float h, bool fittings);
 
 // Preview sheets of the written models, into `dir`.
 void previewTrucks(const std::string& assets, const std::string& dir);

@@ -159,13 +159,13 @@ void container(Mesh& m) {
   m.box("white", {0.6f, 0.8f, -hz - 0.01f}, {0.6f, 0.2f, 0.01f});
 }
 
-// A traffic cone 1 m tall on a square base, centred on its origin (collider 1.2 x 1 x 1.2).
+// A traffic cone 1 m tall on a 0.8 m square base, centred on its origin (collider 1.2 x 1 x 1.2).
 void cone(Mesh& m) {
-  m.box("trim", {0, -0.47f, 0}, {0.7f, 0.06f, 0.7f}, 0.03f);
-  m.frustumY("orange", {0, 0, 0}, 0.26f, 0.04f, -0.44f, 0.5f, 12);
+  m.box("trim", {0, -0.47f, 0}, {0.8f, 0.06f, 0.8f}, 0.03f);
+  m.frustumY("orange", {0, 0, 0}, 0.3f, 0.04f, -0.44f, 0.5f, 12);
   for (float y : {0.0f, 0.22f}) {
     float t = (y + 0.44f) / 0.94f;
-    float r = 0.26f + (0.04f - 0.26f) * t;
+    float r = 0.3f + (0.04f - 0.3f) * t;
     m.frustumY("reflective", {0, 0, 0}, r + 0.006f, r - 0.02f, y, y + 0.1f, 12);
   }
 }
@@ -286,7 +286,7 @@ void truckKeys(Mesh& m) {
 void depotTank(Mesh& m) {
   m.push(mat4(1));
   m.translate({0, -5.0f, 0});
-  storageTankOf(m, 3.9f, 8.1f);
+  storageTankOf(m, 3.9f, 8.85f, false);  // the handrail reaches the collider's top
   m.pop();
 }
 
@@ -299,8 +299,12 @@ void pumpHouse(Mesh& m) {
   for (int i = 0; i < 8; ++i) m.box("steel", {0, -1.85f + 0.3f * float(i), 3.035f}, {2.6f, 0.03f, 0.02f});
   m.box("lamp_head", {0, 0.75f, 3.1f}, {0.3f, 0.06f, 0.2f}, 0.01f);
   for (float z : {-1.5f, 1.5f}) {
-    m.tube("steel", {-3.0f, -1.3f, z}, {-4.2f, -1.3f, z}, 0.22f, 10);
-    m.cylinderY("red", {-3.6f, -1.3f, z}, 0.3f, 0.25f, 10, 0.03f);
+    m.tube("steel", {-2.9f, -1.3f, z}, {-3.15f, -1.3f, z}, 0.22f, 10);  // pipes into the wall, flanged
+    m.push(mat4(1));
+    m.translate({-3.1f, -1.3f, z});
+    m.rotate(90, {0, 0, 1});
+    m.cylinderY("red", {0, 0, 0}, 0.3f, 0.08f, 10, 0.02f);
+    m.pop();
   }
   for (float x : {-1.5f, 1.5f}) m.cylinderY("steel_dark", {x, 2.1f, -1.0f}, 0.3f, 0.4f, 10, 0.04f);
   m.box("hazard_yellow", {2.2f, 0.6f, 3.015f}, {0.5f, 0.35f, 0.02f});

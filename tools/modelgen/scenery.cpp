@@ -12,15 +12,15 @@ namespace modelgen {
 
 constexpr float kSceneryPi = 3.14159265358979f;
 
-// A storage tank of radius r whose shell is h tall, with a cone roof, a stair winding up the
-// side and a handrail round the top, standing on y = 0.
-void storageTankOf(Mesh& m, float r, float h) {
-  m.cylinderY("concrete", {0, 0.15f, 0}, r + 0.6f, 0.3f, 24, 0.05f);
+// A storage tank of radius r whose shell is h tall, with a cone roof and a handrail round the
+// top, standing on y = 0; with its fittings, a stair winding up the side and pipework.
+void storageTankOf(Mesh& m, float r, float h, bool fittings) {
+  m.cylinderY("concrete", {0, 0.15f, 0}, r + (fittings ? 0.6f : 0.1f), 0.3f, 24, 0.05f);
   m.lathe("tank_white", {{0, 0.3f}, {r, 0.3f}, {r, h}, {r - 0.2f, h + 0.05f}, {0, h + 0.2f * r}}, 24);
   for (float y : {h * 0.25f, h * 0.5f, h * 0.75f}) m.lathe("steel", {{r + 0.001f, y - 0.06f}, {r + 0.06f, y - 0.04f}, {r + 0.06f, y + 0.04f}, {r + 0.001f, y + 0.06f}}, 24);
   m.lathe("red", {{r + 0.002f, h * 0.83f}, {r + 0.01f, h * 0.83f}, {r + 0.01f, h * 0.91f}, {r + 0.002f, h * 0.91f}}, 24);
   // Stair: treads winding up a quarter and a half round.
-  int steps = 34;
+  int steps = fittings ? 34 : 0;
   for (int i = 0; i < steps; ++i) {
     float t = float(i) / float(steps - 1);
     float a = (20.0f + 150.0f * t) * kSceneryPi / 180.0f, y = 0.5f + (h - 0.6f) * t;
@@ -41,6 +41,7 @@ void storageTankOf(Mesh& m, float r, float h) {
     m.tube("hazard_yellow", p0, p1, 0.04f, 4);
     if (i % 2 == 0) m.tube("hazard_yellow", p0 - vec3(0, 0.95f, 0), p0, 0.03f, 4);
   }
+  if (!fittings) return;
   // Pipework at the base.
   m.tube("steel", {0, 1.0f, r - 0.1f}, {0, 1.0f, r + 2.5f}, 0.3f, 10, 0.05f);
   m.cylinderY("red", {0, 1.0f, r + 1.2f}, 0.42f, 0.3f, 10, 0.05f);
@@ -195,7 +196,7 @@ void siteCabin(Mesh& m) {
   m.box("lamp_amber", {2.0f, y0 + 2.3f, hz + 0.06f}, {0.2f, 0.1f, 0.08f}, 0.02f);
 }
 
-void storageTank(Mesh& m) { storageTankOf(m, 6.0f, 10.0f); }
+void storageTank(Mesh& m) { storageTankOf(m, 6.0f, 10.0f, true); }
 
 // A 12 m pipeline length along Z on two supports, flanges at its ends; repeat every 12 m.
 void pipeline(Mesh& m) {
