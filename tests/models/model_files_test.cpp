@@ -234,7 +234,7 @@ TEST(ModelFiles, TrailersMeetTheCoupling) {
   V3 c = vec(box->at("center")), s = vec(box->at("size"));
   V3 coupling = vec(child(obj, "Coupling")->at("position"));
   const std::map<std::string, std::set<std::string>> kinds = {
-      {"flatbed", {"Body", "Load"}}, {"box", {"Body", "Doors"}}, {"lowloader", {"Body"}}, {"tanker", {"Body", "Tank", "HazardPlate"}}};
+      {"flatbed", {"Body", "Load"}}, {"box", {"Body", "Doors"}}, {"lowloader", {"Body", "Load"}}, {"tanker", {"Body", "Tank", "HazardPlate"}}};
   for (const auto& [kind, nodes] : kinds) {
     SCOPED_TRACE(kind);
     Geometry g = load(kAssets + "/models/trailers/" + kind + ".glb");
