@@ -39,7 +39,7 @@ double lineDifference(const Image& img, int a, int b, bool rows) {
 // Across the wrap from the last line to the first, a texture changes no more than between two
 // neighbouring lines inside it: no seam where it repeats.
 TEST(TextureFiles, GroundTexturesRepeatWithoutASeam) {
-  for (const char* name : {"asphalt", "asphalt_plain", "grass", "grass_snow", "sand", "sand_snow", "gravel", "concrete"}) {
+  for (const char* name : {"asphalt", "asphalt_plain", "grass", "grass_snow", "sand", "sand_snow", "gravel", "concrete", "dirt"}) {
     SCOPED_TRACE(name);
     Image img(kTextures + name + ".png", 3);
     ASSERT_NE(img.px, nullptr);

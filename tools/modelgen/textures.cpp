@@ -107,6 +107,17 @@ vec3 gravel(float u, float v) {
   return glm::mix(grit, stone, edge);
 }
 
+// Packed earth of a building site: brown soil, darker damp patches, scattered pebbles.
+vec3 dirt(float u, float v) {
+  float n = fbm(u, v, 4, 5, 61.0f), fine = fbm(u, v, 64, 2, 62.0f);
+  vec3 c = glm::mix(vec3(0.42f, 0.31f, 0.20f), vec3(0.58f, 0.45f, 0.31f), 0.5f + 0.5f * n) * (0.93f + 0.08f * fine);
+  float damp = std::max(0.0f, fbm(u, v, 2, 3, 63.0f) - 0.25f);
+  c *= 1.0f - 0.35f * damp;
+  Cell p = cells(u, v, 20, 64);
+  if (p.id % 3 == 0 && p.d1 < 0.3f) c = glm::mix(c, vec3(0.52f, 0.48f, 0.42f) * (1.1f - p.d1) * (0.8f + 0.004f * float(p.id % 50)), 0.8f * glm::smoothstep(0.3f, 0.24f, p.d1 + 0.1f * fine));
+  return c;
+}
+
 vec3 concrete(float u, float v) {
   float n = fbm(u, v, 4, 5, 41.0f), fine = fbm(u, v, 128, 1, 42.0f);
   vec3 c = vec3(0.66f, 0.65f, 0.62f) * (0.93f + 0.06f * n + 0.03f * fine);
@@ -157,7 +168,8 @@ std::vector<std::string> buildTextures(const std::string& assets) {
   return {write(assets, "asphalt", asphaltRoad), write(assets, "asphalt_plain", asphaltBase),
           write(assets, "grass", grass),         write(assets, "grass_snow", grassSnow),
           write(assets, "sand", sand),           write(assets, "sand_snow", sandSnow),
-          write(assets, "gravel", gravel),       write(assets, "concrete", concrete)};
+          write(assets, "gravel", gravel),       write(assets, "concrete", concrete),
+          write(assets, "dirt", dirt)};
 }
 
 }  // namespace modelgen
