@@ -23,7 +23,7 @@ void wheel(Mesh& m, float r, float w, int studs, bool dual) {
                               {r - sh * 0.3f, yc - h + sh * 0.3f}};
     m.lathe("tyre", prof, 24, true);
     // Tread blocks across the crown.
-    int blocks = 18;
+    int blocks = 16;
     for (int i = 0; i < blocks; ++i) {
       float a = 360.0f * float(i) / float(blocks);
       m.push(mat4(1));
@@ -62,7 +62,7 @@ void wheel(Mesh& m, float r, float w, int studs, bool dual) {
     float a = 360.0f * (float(i) + 0.5f) / 6.0f;
     m.push(mat4(1));
     m.rotate(a, {0, 1, 0});
-    m.box("chassis", {r * 0.44f, face - 0.092f, 0}, {r * 0.12f, 0.012f, r * 0.08f}, 0.005f);
+    m.box("chassis", {r * 0.44f, face - 0.092f, 0}, {r * 0.12f, 0.012f, r * 0.08f});
     m.pop();
   }
   m.pop();

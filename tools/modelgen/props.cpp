@@ -44,12 +44,12 @@ void pallet(Mesh& m) {
     m.box(i % 2 ? "wood" : "wood_dark", {x, 0.085f, 0}, {0.13f, 0.03f, 1.0f}, 0.008f);
   }
   for (float z : {-0.45f, 0.0f, 0.45f}) {  // stringer boards and blocks
-    m.box("wood_dark", {0, 0.055f, z}, {1.2f, 0.03f, 0.1f}, 0.008f);
-    for (float x : {-0.52f, 0.0f, 0.52f}) m.box("wood", {x, -0.02f, z}, {0.15f, 0.12f, 0.1f}, 0.01f);
+    m.box("wood_dark", {0, 0.055f, z}, {1.2f, 0.03f, 0.1f});
+    for (float x : {-0.52f, 0.0f, 0.52f}) m.box("wood", {x, -0.02f, z}, {0.15f, 0.12f, 0.1f});
   }
   for (int i = 0; i < 3; ++i) {  // bottom boards
     float x = -0.52f + 0.52f * float(i);
-    m.box("wood_dark", {x, -0.085f, 0}, {0.15f, 0.03f, 1.0f}, 0.008f);
+    m.box("wood_dark", {x, -0.085f, 0}, {0.15f, 0.03f, 1.0f});
   }
 }
 
@@ -139,9 +139,9 @@ void container(Mesh& m) {
   m.box("paint", {0, 0, 0}, {2 * hx - 0.08f, 2 * hy - 0.1f, 2 * hz - 0.1f});
   for (float side : {-1.f, 1.f}) {
     for (float z = -hz + 0.25f; z < hz - 0.2f; z += 0.3f)
-      m.box("paint", {side * (hx - 0.05f), 0, z}, {0.05f, 2 * hy - 0.3f, 0.14f}, 0.01f);
+      m.box("paint", {side * (hx - 0.05f), 0, z}, {0.05f, 2 * hy - 0.3f, 0.14f});
     for (float x = -hx + 0.3f; x < hx - 0.2f; x += 0.3f)
-      m.box("paint", {x, 0, side * (hz - 0.05f)}, {0.14f, 2 * hy - 0.3f, 0.05f}, 0.01f);
+      m.box("paint", {x, 0, side * (hz - 0.05f)}, {0.14f, 2 * hy - 0.3f, 0.05f});
   }
   for (float sy : {-1.f, 1.f}) {
     for (float sx : {-1.f, 1.f}) m.box("steel_dark", {sx * (hx - 0.06f), sy * (hy - 0.06f), 0}, {0.12f, 0.12f, 2 * hz}, 0.01f);
