@@ -164,8 +164,8 @@ void boxTrailer(Model& model, const Frame& f) {
     for (float side : {-1.f, 1.f}) m.box("paint", {side * (hw + 0.012f), (y0 + top) * 0.5f, z}, {0.025f, top - y0 - 0.2f, 0.05f});
   // The company stripe along both sides.
   for (float side : {-1.f, 1.f}) {
-    m.box("accent", {side * (hw + 0.008f), 1.55f, (zf + zb) * 0.5f}, {0.01f, 0.34f, zf - zb - 0.6f});
-    m.box("accent", {side * (hw + 0.008f), 1.25f, (zf + zb) * 0.5f}, {0.01f, 0.08f, zf - zb - 0.6f});
+    m.box("accent", {side * (hw + 0.03f), 1.55f, (zf + zb) * 0.5f}, {0.01f, 0.34f, zf - zb - 0.6f});
+    m.box("accent", {side * (hw + 0.03f), 1.25f, (zf + zb) * 0.5f}, {0.01f, 0.08f, zf - zb - 0.6f});
   }
   // Rear portal frame, in which the doors hang.
   m.box("steel_dark", {0, top - 0.08f, zb - 0.02f}, {2 * hw, 0.16f, 0.1f}, 0.02f);
