@@ -310,57 +310,42 @@ void pumpHouse(Mesh& m) {
   m.box("hazard_yellow", {2.2f, 0.6f, 3.015f}, {0.5f, 0.35f, 0.02f});
 }
 
+void rock(Mesh& m) { blob(m, "rock", {0, 0, 0}, {5, 3, 5}, 1); }
+
 }  // namespace
 
 std::vector<std::string> buildProps(const std::string& assets) {
-  std::vector<std::string> out;
-  {
-    Model model;
-    model.materials = palette();
-    cargoBox(model.root("Box"));
-    out.push_back(write(model, assets, "box"));
-  }
-  {
-    Model model;
-    model.materials = palette();
-    pallet(model.root("Pallet"));
-    out.push_back(write(model, assets, "pallet"));
-  }
-  auto one = [&](const std::string& name, const std::string& node, void (*build)(Mesh&)) {
-    Model model;
-    model.materials = palette();
-    build(model.root(node));
-    out.push_back(write(model, assets, name));
+  struct Prop {
+    const char* file;
+    const char* node;  // the root node, named like the prefab object it is drawn on
+    void (*build)(Mesh&);
   };
-  one("checkpoint", "Marker", checkpoint);
-  one("arrow", "Arrow", arrow);
-  one("container", "Container", container);
-  one("cone", "Cone", cone);
-  one("guard_rail", "GuardRail", guardRail);
-  one("barrier", "Barrier", barrier);
-  one("pallet_stack", "PalletStack", palletStack);
-  one("crate", "Crate", crate);
-  one("cover_wall", "CoverWall", coverWall);
-  one("yard_gate", "Gate", yardGate);
-  one("truck_keys", "TruckKeys", truckKeys);
-  one("depot_tank", "Tank", depotTank);
-  one("pump_house", "PumpHouse", pumpHouse);
-  {
+  const Prop props[] = {
+      {"box", "Box", cargoBox},           {"pallet", "Pallet", pallet},
+      {"checkpoint", "Marker", checkpoint}, {"arrow", "Arrow", arrow},
+      {"container", "Container", container}, {"rock", "Rock", rock},
+      {"cone", "Cone", cone},             {"guard_rail", "GuardRail", guardRail},
+      {"barrier", "Barrier", barrier},    {"pallet_stack", "PalletStack", palletStack},
+      {"crate", "Crate", crate},          {"cover_wall", "CoverWall", coverWall},
+      {"yard_gate", "Gate", yardGate},    {"truck_keys", "TruckKeys", truckKeys},
+      {"depot_tank", "Tank", depotTank},  {"pump_house", "PumpHouse", pumpHouse},
+  };
+  std::vector<std::string> out;
+  for (const Prop& p : props) {
     Model model;
     model.materials = palette();
-    model.root("DropOff");
-    int pad = model.add("Pad", 0, {0, 0.02f, 0});
-    dropoffPad(model.nodes[pad].mesh);
-    int arr = model.add("Arrow", 0, {0, 6, 0});
-    downArrow(model.nodes[arr].mesh);
-    out.push_back(write(model, assets, "dropoff"));
+    p.build(model.root(p.node));
+    out.push_back(write(model, assets, p.file));
   }
-  {
-    Model model;
-    model.materials = palette();
-    blob(model.root("Rock"), "rock", {0, 0, 0}, {5, 3, 5}, 1);
-    out.push_back(write(model, assets, "rock"));
-  }
+  // The drop-off has two parts placed apart, each on the prefab child of its name.
+  Model model;
+  model.materials = palette();
+  model.root("DropOff");
+  int pad = model.add("Pad", 0, {0, 0.02f, 0});
+  dropoffPad(model.nodes[pad].mesh);
+  int arr = model.add("Arrow", 0, {0, 6, 0});
+  downArrow(model.nodes[arr].mesh);
+  out.push_back(write(model, assets, "dropoff"));
   return out;
 }
 
