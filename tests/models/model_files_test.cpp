@@ -278,7 +278,7 @@ TEST(ModelFiles, DriverHasItsLimbsAndFitsTheCapsule) {
   EXPECT_LE(std::max(-g.bounds.lo.z, g.bounds.hi.z), r + 0.05);
 }
 
-// Scenery stands on the ground at its origin; the hills sink into it.
+// Scenery stands on the ground at its origin; the hills and the mountain sink into it.
 TEST(ModelFiles, SceneryStandsOnItsOrigin) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(kAssets + "/models/scenery")) {
@@ -286,7 +286,7 @@ TEST(ModelFiles, SceneryStandsOnItsOrigin) {
     ++files;
     SCOPED_TRACE(e.path().filename().string());
     Geometry g = load(e.path().string());
-    if (e.path().stem() == "hills") {
+    if (e.path().stem() == "hills" || e.path().stem() == "mountain") {
       EXPECT_LT(g.bounds.lo.y, 0.0);
       EXPECT_GT(g.bounds.hi.y, 10.0);
       continue;
@@ -294,7 +294,7 @@ TEST(ModelFiles, SceneryStandsOnItsOrigin) {
     EXPECT_NEAR(g.bounds.lo.y, 0.0, 0.05);
     EXPECT_LT(std::abs(g.bounds.lo.x + g.bounds.hi.x) / 2, std::max(g.bounds.hi.x - g.bounds.lo.x, 1.0)) << "origin within its footprint";
   }
-  EXPECT_GE(files, 14);
+  EXPECT_GE(files, 18);
 }
 
 // Props drawn on a collider fill it: centred on the object's origin, no bigger than the

@@ -126,6 +126,26 @@ void roadSign(Mesh& m) {
   m.box("steel_dark", {0, 2.6f, -0.04f}, {2.5f, 1.2f, 0.02f});
 }
 
+// A curve warning: a row of three red chevrons pointing right (+X) on a post, facing +Z.
+void curveSign(Mesh& m) {
+  m.tube("steel", {0, 0, -0.05f}, {0, 2.0f, -0.05f}, 0.05f, 8);
+  m.box("white", {0, 1.7f, 0}, {1.5f, 0.55f, 0.05f}, 0.03f);
+  for (int i = -1; i <= 1; ++i) {
+    float x = float(i) * 0.42f;
+    for (float s : {-1.f, 1.f})
+      m.hexa("red", {vec3(x - 0.12f, 1.7f + s * 0.2f, 0.026f), vec3(x + 0.02f, 1.7f + s * 0.2f, 0.026f), vec3(x + 0.16f, 1.7f, 0.026f), vec3(x + 0.02f, 1.7f, 0.026f),
+                     vec3(x - 0.12f, 1.7f + s * 0.2f, 0.032f), vec3(x + 0.02f, 1.7f + s * 0.2f, 0.032f), vec3(x + 0.16f, 1.7f, 0.032f), vec3(x + 0.02f, 1.7f, 0.032f)});
+  }
+  m.box("reflective", {0, 1.7f, -0.03f}, {1.45f, 0.5f, 0.01f});
+}
+
+// A 4 m length of kerb along Z, its road face on +X, striped red and white for the worlds'
+// road edges; origin on the ground at its middle, 0.15 m high and 0.3 m deep.
+void kerb(Mesh& m) {
+  for (int i = 0; i < 4; ++i)
+    m.box(i % 2 ? "red" : "white", {0, 0.075f, -1.5f + float(i)}, {0.3f, 0.15f, 0.98f}, 0.03f);
+}
+
 // A 3 m mesh fence panel along X on two feet, 2 m tall; repeat it every 3 m.
 void fence(Mesh& m) {
   for (float x : {-1.5f, 1.5f}) {
@@ -317,6 +337,44 @@ void turntable(Mesh& m) {
   }
 }
 
+// One peak: rings of jittered points rising from a base of radius `base` to the summit at
+// `height`, faces above two thirds of the height under snow. Its foot reaches below y = 0.
+void peak(Mesh& m, vec3 c, float base, float height, int seed) {
+  const int seg = 12, rings = 6;
+  auto rnd = [&](int i, int j, int k) {
+    unsigned h = unsigned(i) * 73856093u ^ unsigned(j) * 19349663u ^ unsigned(seed * 7 + k) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h % 1000) / 1000.0f;
+  };
+  auto P = [&](int i, int j) {
+    if (j == rings) return c + vec3(0, height, 0);
+    float t = float(j) / float(rings);
+    float a = 2 * kPi * (float(i % seg) + 0.4f * rnd(i % seg, j, 0)) / float(seg);
+    float r = base * (1 - t) * (0.75f + 0.5f * rnd(i % seg, j, 1));
+    float y = height * (1 - std::pow(1 - t, 1.4f)) * (0.9f + 0.2f * rnd(i % seg, j, 2)) - (j == 0 ? height * 0.1f : 0.0f);
+    return c + vec3(r * std::cos(a), y, r * std::sin(a));
+  };
+  for (int j = 0; j < rings; ++j)
+    for (int i = 0; i < seg; ++i) {
+      vec3 p0 = P(i, j), p1 = P(i + 1, j), p2 = P(i + 1, j + 1), p3 = P(i, j + 1);
+      for (auto tri : {std::array<vec3, 3>{p0, p1, p2}, std::array<vec3, 3>{p0, p2, p3}}) {
+        vec3 mid = (tri[0] + tri[1] + tri[2]) / 3.0f;
+        const char* mat = mid.y - c.y > height * 0.62f ? "white" : "rock";
+        m.tri(mat, tri[0], tri[1], tri[2], mid - vec3(c.x, c.y + height * 0.3f, c.z));
+      }
+    }
+}
+
+// Mountains for the horizon: a snow-capped massif of three peaks, about 200 m across and 75 m
+// high.
+void mountain(Mesh& m) {
+  peak(m, {0, 0, 0}, 80.0f, 75.0f, 1);
+  peak(m, {-60, 0, 15}, 55.0f, 52.0f, 2);
+  peak(m, {55, 0, -10}, 60.0f, 58.0f, 3);
+}
+
 // Distant hills: a long low ridge of facets, 120 x 30 x 60 m, for the horizon.
 void hills(Mesh& m) {
   blob(m, "grass", {0, 0, 0}, {120.0f, 60.0f, 60.0f}, 31, 16, 8, 0.35f, false);
@@ -351,6 +409,9 @@ std::vector<std::string> buildScenery(const std::string& assets) {
   one("forklift", forklift);
   one("turntable", turntable);
   one("hills", hills);
+  one("mountain", mountain);
+  one("curve_sign", curveSign);
+  one("kerb", kerb);
   return out;
 }
 
