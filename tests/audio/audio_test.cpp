@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "game_fixture.h"
@@ -17,10 +21,13 @@
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/media_system.h"
+#include "platform/input/input.h"
+#include "platform/physics/character_mover.h"
 #include "platform/physics/colliders.h"
 #include "platform/scene/content.h"
 #include "platform/scene/media_library.h"
 #include "platform/ui/button.h"
+#include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "test_paths.h"
@@ -211,6 +218,18 @@ struct Heard : game::testing::GameWorld {
         s.play();
         return s;
     }
+    /// The clips heard at some time over `frames` frames, `each` run before every frame.
+    std::set<std::string> heardOver(int frames, const std::function<void()>& each = [] {}) {
+        std::set<std::string> heard;
+        for (int i = 0; i < frames; ++i) {
+            each();
+            rt.frame();
+            audio->update();
+            for (const std::string& clip : mixer.sounding()) heard.insert(clip);
+            render(mixer, 1.0 / 60);
+        }
+        return heard;
+    }
     void camera() {
         Object& o = rt.world().create("Camera");  // at the origin, looking along +z, right is +x
         o.addComponent<Camera>();
@@ -303,8 +322,92 @@ struct HeardTruck : Heard {
         auto& manager = m.addComponent<VehicleSceneManager>();
         manager.vehicles.emplace_back(&content.prefab("prefabs/trucks/truck0.json", rt.world()));
         truck = manager.spawn(0, Vec3(0, 1.3f, 10), kIdentityRotation);
+        rt.frames(30);  // settled on its wheels
     }
 };
+
+TEST_F(HeardTruck, DrivingSoundsFollowWhatTheTruckDoes) {
+    ASSERT_NE(truck, nullptr);
+    truck->setPlayerControlled(true);
+    EXPECT_FALSE(heardOver(10).count("horn"));
+    EXPECT_TRUE(heardOver(10, [&] { rt.input().setKey("H", true); }).count("horn"));
+    rt.input().setKey("H", false);
+    heardOver(2);
+    EXPECT_FALSE(heardOver(10).count("horn")) << "the horn stops with the key";
+
+    truck->killEngine();
+    heardOver(60);
+    EXPECT_TRUE(heardOver(90, [&] { if (!truck->engineStarting() && !truck->engineRunning) truck->startEngine(); }).count("engine-start"));
+
+    // Away, then braking to a halt: the air brakes sigh; then reversing: the alarm.
+    const auto away = heardOver(240, [&] { truck->setDriverInput(1, 0, false); });
+    EXPECT_GT(truck->currentSpeedKmh, 15);
+    EXPECT_TRUE(away.count("engine-load"));
+    EXPECT_FALSE(away.count("reverse-beep"));
+    EXPECT_FALSE(away.count("tyre-squeal")) << "straight ahead the tyres are quiet";
+    const auto handbrake = heardOver(30, [&] { truck->setDriverInput(0, 0, true); });
+    EXPECT_TRUE(handbrake.count("tyre-squeal")) << "locked by the handbrake at speed";
+    const auto halt = heardOver(600, [&] {
+        truck->setDriverInput(std::fabs(truck->currentSpeedKmh) > 0.5f ? -1.0f : 0.0f, 0, false);
+    });
+    EXPECT_TRUE(halt.count("air-brake"));
+    EXPECT_TRUE(heardOver(240, [&] { truck->setDriverInput(-1, 0, false); }).count("reverse-beep"));
+    EXPECT_LT(truck->currentSpeedKmh, -1);
+}
+
+TEST_F(HeardTruck, HitchingATrailerClunks) {
+    ASSERT_NE(truck, nullptr);
+    Object& o = rt.world().instantiate(content.prefab("prefabs/trailer.json", rt.world()), Vec3(0, 1.3f, -5), kIdentityRotation);
+    TrailerLink& trailer = *o.getComponent<TrailerLink>();
+    EXPECT_FALSE(heardOver(20).count("trailer-clunk"));
+    ASSERT_TRUE(trailer.hitchTo(*truck));
+    EXPECT_TRUE(heardOver(5).count("trailer-clunk"));
+}
+
+// ---- on foot ------------------------------------------------------------------------------------------
+
+struct HeardWalker : Heard {
+    CharacterMover* mover = nullptr;
+    HeardWalker() {
+        camera();
+        Object& ground = rt.world().create("Ground");
+        ground.transform().setPosition(Vec3(0, -0.5f, 0));
+        ground.addComponent<BoxCollider>().size = Vec3(200, 1, 200);
+        Object& walker = rt.world().create("Walker");
+        walker.transform().setPosition(Vec3(0, 0.05f, 3));
+        mover = &walker.addComponent<CharacterMover>();
+        mover->move(Vec3(0, -0.1f, 0));
+        rt.frames(2);
+    }
+    /// Steps over `frames` frames at `speed` m/s along +x (and falls at `fall` m/s).
+    std::vector<std::string> steps(int frames, float speed, float fall = 0) {
+        std::vector<std::string> out;
+        for (int i = 0; i < frames; ++i) {
+            mover->move(Vec3(speed / 60, -std::max(fall, 0.5f) / 60, 0));
+            rt.frame();
+            audio->update();
+            for (const std::string& clip : mixer.sounding()) out.push_back(clip);
+            render(mixer, 1.0 / 60);
+        }
+        return out;
+    }
+};
+
+TEST_F(HeardWalker, StepsComeFasterRunningThanWalkingAndALandingThuds) {
+    // Frames on which a step is heard: more steps, more of them.
+    const auto count = [](const std::vector<std::string>& heard, const std::string& prefix) {
+        return std::count_if(heard.begin(), heard.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count(steps(60, 0), "footstep"), 0) << "standing still makes no steps";
+    const auto walking = count(steps(120, 1.5f), "footstep");
+    const auto running = count(steps(120, 5), "footstep");
+    EXPECT_GT(walking, 0);
+    EXPECT_GT(running, walking);
+
+    mover->object().transform().setPosition(mover->object().transform().position() + Vec3(0, 2, 0));
+    const auto fall = steps(60, 0, 6);
+    EXPECT_NE(std::find(fall.begin(), fall.end(), "landing-thud"), fall.end());
+}
 
 TEST_F(HeardTruck, TheEngineIsHeardOnlyWhileItRunsAndItsPitchRisesWithItsRevolutions) {
     ASSERT_NE(truck, nullptr);

@@ -56,6 +56,13 @@ double Mixer::position(VoiceId id) const {
     return v ? v->position / v->clip->rate : 0.0;
 }
 
+std::vector<std::string> Mixer::sounding() const {
+    std::vector<std::string> out;
+    for (const Voice& v : voices_)
+        if (!v.done && !v.stopping && !v.settings.paused && v.settings.volume > 0) out.push_back(v.clip->name);
+    return out;
+}
+
 Mixer::Voice* Mixer::find(VoiceId id) {
     for (Voice& v : voices_)
         if (v.id == id) return &v;

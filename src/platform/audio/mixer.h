@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/sound_clip.h"
@@ -47,6 +48,8 @@ public:
     /// Seconds of the clip the voice has played (within its loop).
     double position(VoiceId voice) const;
     std::size_t voiceCount() const { return voices_.size(); }
+    /// The clip names of the voices that are heard (not paused, not stopping), in start order.
+    std::vector<std::string> sounding() const;
 
     /// Mixes the next `frames` frames into `out` (2 floats per frame, overwritten), clamped
     /// to -1..1. Voices that end on the way are removed.
