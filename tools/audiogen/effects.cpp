@@ -24,12 +24,13 @@ Buffer brass(double hz, double held, float gain = 1) {
     Adsr env{0.03, 0.12, 0.75, 0.18};
     Buffer b(samples(env.length(held)));
     Filter lp(Filter::Low, 800, 1.2);
+    Oscillator a{Wave::Saw}, b2{Wave::Saw};
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double e = env.at(t, held);
         const double vib = 1 + 0.004 * std::sin(2 * kPi * 5.5 * t) * std::min(1.0, t / 0.3);
         lp.set(500 + 3200 * e, 1.2);
-        const float raw = 0.6f * osc(Wave::Saw, hz * vib * t) + 0.4f * osc(Wave::Saw, hz * 1.003 * vib * t);
+        const float raw = 0.6f * a.next(hz * vib) + 0.4f * b2.next(hz * 1.003 * vib);
         b[i] = gain * static_cast<float>(e) * lp.process(raw);
     }
     return b;
@@ -273,7 +274,7 @@ Buffer horn() {
     Filter lp(Filter::Low, 1800, 1.5), body(Filter::Band, 600, 1.2);
     Buffer out = steadyLoop(length, [&](std::size_t i) { return i; }, [&](std::size_t i) {
         const double t = static_cast<double>(i) / kRate;  // 220 and 262 Hz: whole cycles per second
-        const float raw = osc(Wave::Saw, 220 * t) + 0.8f * osc(Wave::Saw, 262 * t) + 0.3f * osc(Wave::Square, 440 * t);
+        const float raw = osc(Wave::Saw, 220 * t, 220) + 0.8f * osc(Wave::Saw, 262 * t, 262) + 0.3f * osc(Wave::Square, 440 * t, 440);
         return lp.process(raw) + 0.6f * body.process(raw);
     });
     normalise(out, 0.7f);

@@ -63,10 +63,11 @@ Buffer leadNote(const SongSpec& song, double hz, double held) {
     Adsr env{0.01, 0.15, 0.6, 0.12};
     Buffer b(samples(env.length(held)));
     Filter lp(Filter::Low, song.leadBrightness, 1.0);
+    Oscillator main{song.leadWave}, octave{Wave::Triangle};
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double vib = 1 + 0.005 * std::sin(2 * kPi * 5.2 * t) * std::min(1.0, t / 0.25);
-        const float raw = 0.7f * osc(song.leadWave, hz * vib * t) + 0.3f * osc(Wave::Triangle, 2 * hz * vib * t);
+        const float raw = 0.7f * main.next(hz * vib) + 0.3f * octave.next(2 * hz * vib);
         b[i] = static_cast<float>(env.at(t, held)) * lp.process(raw);
     }
     return b;
@@ -80,7 +81,7 @@ Buffer bassNote(double hz, double held) {
         const double t = static_cast<double>(i) / kRate;
         const double e = env.at(t, held);
         lp.set(250 + 700 * e, 1.4);
-        b[i] = static_cast<float>(e) * lp.process(osc(Wave::Saw, hz * t) + 0.5f * osc(Wave::Sine, 0.5 * hz * t));
+        b[i] = static_cast<float>(e) * lp.process(osc(Wave::Saw, hz * t, hz) + 0.5f * osc(Wave::Sine, 0.5 * hz * t, hz));
     }
     return b;
 }
@@ -92,7 +93,7 @@ Buffer padChord(const std::vector<double>& hz, double held) {
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         float raw = 0;
-        for (double f : hz) raw += osc(Wave::Saw, f * t) + osc(Wave::Saw, f * 1.004 * t);
+        for (double f : hz) raw += osc(Wave::Saw, f * t, f) + osc(Wave::Saw, f * 1.004 * t, f);
         b[i] = static_cast<float>(env.at(t, held)) * lp.process(raw / static_cast<float>(hz.size() * 2));
     }
     return b;
@@ -192,7 +193,8 @@ Buffer render(const SongSpec& song) {
     wrapLoop(mix, length);
     // A gentle limiter so that peaks round off instead of clipping.
     normalise(mix, 1.0f);
-    for (float& s : mix) s = 0.85f * std::tanh(1.3f * s) / std::tanh(1.3f);
+    // Kept below the effects: a song sits behind the engine and the chimes.
+    for (float& s : mix) s = 0.55f * std::tanh(1.3f * s) / std::tanh(1.3f);
     return mix;
 }
 

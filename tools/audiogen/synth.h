@@ -76,19 +76,49 @@ struct Adsr {
 
 enum class Wave { Sine, Triangle, Saw, Square, Pulse25 };
 
-/// One oscillator sample at phase `p` (cycles). Saw and square are softened a little by
-/// mixing in a few harmonics less than a naive edge would give; the filters do the rest.
-inline float osc(Wave w, double p) {
+/// One oscillator sample at phase `p` (cycles) of a tone at `hz`, band-limited: built from
+/// its harmonics below the Nyquist frequency only, so high notes do not fold back as
+/// inharmonic noise.
+inline float osc(Wave w, double p, double hz) {
     const double x = p - std::floor(p);
+    if (w == Wave::Sine || hz <= 0) return static_cast<float>(std::sin(2 * kPi * x));
+    const int harmonics = std::max(1, static_cast<int>(0.45 * kRate / hz));
+    // sin(k t) by the recurrence sin((k+1)t) = 2 cos t sin(k t) - sin((k-1)t); the pulse's
+    // cosines likewise.
+    const double t = 2 * kPi * x, c2 = 2 * std::cos(t);
+    double sPrev = 0, s = std::sin(t), cPrev = 1, c = std::cos(t), sum = 0;
+    for (int k = 1; k <= harmonics; ++k) {
+        switch (w) {
+            case Wave::Saw: sum += s / k; break;                              // 2/pi sum sin(kt)/k
+            case Wave::Square: if (k % 2) sum += s / k; break;                // 4/pi sum over odd k
+            case Wave::Triangle: if (k % 2) sum += ((k / 2) % 2 ? -1 : 1) * s / (double(k) * k); break;
+            case Wave::Pulse25: sum += std::sin(kPi * k * 0.25) * (c * std::cos(kPi * k * 0.25) + s * std::sin(kPi * k * 0.25)) / k; break;
+            case Wave::Sine: break;
+        }
+        const double sNext = c2 * s - sPrev, cNext = c2 * c - cPrev;
+        sPrev = s, s = sNext, cPrev = c, c = cNext;
+    }
     switch (w) {
-        case Wave::Sine: return static_cast<float>(std::sin(2 * kPi * x));
-        case Wave::Triangle: return static_cast<float>(x < 0.5 ? 4 * x - 1 : 3 - 4 * x);
-        case Wave::Saw: return static_cast<float>(2 * x - 1);
-        case Wave::Square: return x < 0.5 ? 0.8f : -0.8f;
-        case Wave::Pulse25: return x < 0.25 ? 0.8f : -0.8f;
+        case Wave::Saw: return static_cast<float>(-2 / kPi * sum);  // rising ramp, -1 to 1
+        case Wave::Square: return static_cast<float>(0.8 * 4 / kPi * sum);
+        case Wave::Triangle: return static_cast<float>(8 / (kPi * kPi) * sum);
+        case Wave::Pulse25: return static_cast<float>(0.8 * 2 / kPi * sum);
+        case Wave::Sine: break;
     }
     return 0;
 }
+
+/// A running oscillator: keeps its phase, so its frequency may change from sample to sample
+/// (vibrato, glides) without jumps.
+struct Oscillator {
+    Wave wave;
+    double phase = 0;
+    float next(double hz) {
+        const float out = osc(wave, phase, hz);
+        phase += hz / kRate;
+        return out;
+    }
+};
 
 inline double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
