@@ -149,25 +149,29 @@ Buffer engine(double load) {
     const std::size_t length = cycle * 30;
     // Per-cylinder strength: a little unevenness makes it sound like an engine, not a buzz.
     const double cylinder[6] = {1.0, 0.86, 0.95, 0.8, 0.92, 0.84};
-    Buffer knocks(length, 0.0f);
+    Buffer knocks(length, 0.0f), clatter(length, 0.0f);
     Noise grain(11);
     for (std::size_t k = 0; k < 30; ++k) {
         const double strength = cylinder[k % 6] * (0.8 + 0.5 * load);
         for (std::size_t j = 0; j < cycle * 2; ++j) {
             const double t = static_cast<double>(j) / kRate;
-            const double knock = std::exp(-t * (90 - 30 * load)) * (std::sin(2 * kPi * 70 * t) + 0.5 * std::sin(2 * kPi * 180 * t) +
-                                                                   (0.25 + 0.35 * load) * std::sin(2 * kPi * 410 * t));
-            knocks[(k * cycle + j) % length] += static_cast<float>(strength * knock);
+            // The combustion thump (block resonances near 90, 220 and 480 Hz) and the injector's
+            // sharp tick on top, which is what makes a diesel clatter.
+            const double thump = std::exp(-t * (70 - 20 * load)) * (0.6 * std::sin(2 * kPi * 90 * t) + 0.8 * std::sin(2 * kPi * 220 * t) +
+                                                                   (0.5 + 0.4 * load) * std::sin(2 * kPi * 480 * t));
+            const double tick = std::exp(-t * 400) * std::sin(2 * kPi * 1150 * t);
+            knocks[(k * cycle + j) % length] += static_cast<float>(strength * thump);
+            clatter[(k * cycle + j) % length] += static_cast<float>(strength * (0.35 + 0.2 * load) * tick);
         }
     }
     Buffer rumble(length);
     for (float& s : rumble) s = grain.next();
-    Filter body(Filter::Low, 600 + 900 * load, 0.9), rasp(Filter::Band, 1200, 1.5), hum(Filter::Low, 160, 1.0);
+    Filter body(Filter::Low, 900 + 900 * load, 0.9), rasp(Filter::Band, 1400, 1.5), exhaust(Filter::Band, 140, 1.2);
     Buffer out = steadyLoop(length, [&](std::size_t i) { return i; }, [&](std::size_t i) {
         const float k = knocks[i];
-        const float n = rumble[i] * (0.35f + 0.5f * std::fabs(k));
-        return body.process(k + 0.3f * n) + static_cast<float>(0.15 + 0.35 * load) * rasp.process(n * std::fabs(k)) +
-               0.6f * hum.process(k);
+        const float n = rumble[i] * (0.3f + 0.5f * std::fabs(k));
+        return body.process(k + 0.25f * n) + clatter[i] + static_cast<float>(0.2 + 0.4 * load) * rasp.process(n * std::fabs(k)) +
+               0.5f * exhaust.process(k);
     });
     normalise(out, 0.8f);
     return out;
@@ -259,7 +263,7 @@ Buffer reverseBeep() {
 Buffer impact() {
     // A heavy body hitting: a low thud, a crunch and a short metallic ring.
     Buffer out = thump(120, 45, 0.5, 12);
-    mixInto(out, noiseBurst(0.25, Filter::Low, 1200, 1, 20, 51), 0, 0.7f);
+    mixInto(out, noiseBurst(0.25, Filter::Low, 2500, 1, 18, 51), 0, 1.2f);
     mixInto(out, bell(310, 0.4, 0.6), 0, 0.15f);
     mixInto(out, bell(455, 0.3, 0.6), samples(0.01), 0.1f);
     out.resize(samples(0.5), 0.0f);
@@ -297,11 +301,11 @@ Buffer trailerClunk() {
 
 Buffer footstep(std::uint32_t seed) {
     // A boot on gravel: a soft heel thump and a short crunch.
-    Buffer out = thump(110, 60, 0.15, 40);
-    Buffer crunch = noiseBurst(0.15, Filter::Band, 1400 + 300 * (seed % 3), 0.9, 35, seed);
+    Buffer out = thump(140, 80, 0.15, 45);
+    Buffer crunch = noiseBurst(0.15, Filter::Band, 2200 + 400 * (seed % 3), 0.8, 30, seed);
     Noise n(seed * 7);
     for (std::size_t i = 0; i < crunch.size(); ++i) crunch[i] *= 0.6f + 0.4f * std::fabs(n.next());
-    mixInto(out, crunch, samples(0.01), 0.9f);
+    mixInto(out, crunch, samples(0.01), 2.2f);
     out.resize(samples(0.15), 0.0f);
     normalise(out, 0.6f);
     fadeEnds(out, 0.0005, 0.03);
