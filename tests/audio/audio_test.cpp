@@ -234,6 +234,13 @@ struct Heard : game::testing::GameWorld {
         Object& o = rt.world().create("Camera");  // at the origin, looking along +z, right is +x
         o.addComponent<Camera>();
     }
+    /// A camera and flat ground `size` metres across under it.
+    void cameraOverGround(float size) {
+        camera();
+        Object& ground = rt.world().create("Ground");
+        ground.transform().setPosition(Vec3(0, -0.5f, 0));
+        ground.addComponent<BoxCollider>().size = Vec3(size, 1, size);
+    }
 };
 
 TEST_F(Heard, ListenerVolumeZeroSilencesEverythingMusicIncluded) {
@@ -287,6 +294,10 @@ struct HeardMenu : Heard {
     HeardMenu() : Heard(testing::scenarioAssets()) {
         Session::resetProcessState();
         content->addScenesTo(rt.scenes());
+        SoundClip click;  // the window's own click, which the scenario's media do not list
+        click.name = "ui-click";
+        EXPECT_EQ(decodeSoundFile(testing::gameAssets() / "audio" / "ui-click.ogg", click), "");
+        bank->add(std::move(click));
     }
     void click(const std::string& path) {
         Transform* t = named("Settings").transform().find(path);
@@ -303,9 +314,13 @@ TEST_F(HeardMenu, TheMusicSettingStopsAndStartsTheSong) {
     ASSERT_GT(hear().rms(), 0.01) << "the menu song plays";
     named("Settings").transform().find("Panel")->object().setActive(true);
     click("Panel/Music/On");
+    audio->update();
+    EXPECT_EQ(mixer.sounding(), std::vector<std::string>{"ui-click"}) << "the press clicks; the song has stopped";
+    render(mixer, 0.1);
     EXPECT_EQ(hear().rms(), 0);
     click("Panel/Music/Off");
     EXPECT_GT(hear().rms(), 0.01);
+    EXPECT_EQ(mixer.sounding(), std::vector<std::string>{"menu-song"});
 }
 
 // ---- the truck ----------------------------------------------------------------------------------------
@@ -314,10 +329,7 @@ struct HeardTruck : Heard {
     Content content{testing::gameAssets()};
     VehicleController* truck = nullptr;
     HeardTruck() {
-        camera();
-        Object& ground = rt.world().create("Ground");
-        ground.transform().setPosition(Vec3(0, -0.5f, 0));
-        ground.addComponent<BoxCollider>().size = Vec3(2000, 1, 2000);
+        cameraOverGround(2000);
         Object& m = rt.world().create("Vehicles");
         auto& manager = m.addComponent<VehicleSceneManager>();
         manager.vehicles.emplace_back(&content.prefab("prefabs/trucks/truck0.json", rt.world()));
@@ -369,10 +381,7 @@ TEST_F(HeardTruck, HitchingATrailerClunks) {
 struct HeardWalker : Heard {
     CharacterMover* mover = nullptr;
     HeardWalker() {
-        camera();
-        Object& ground = rt.world().create("Ground");
-        ground.transform().setPosition(Vec3(0, -0.5f, 0));
-        ground.addComponent<BoxCollider>().size = Vec3(200, 1, 200);
+        cameraOverGround(200);
         Object& walker = rt.world().create("Walker");
         walker.transform().setPosition(Vec3(0, 0.05f, 3));
         mover = &walker.addComponent<CharacterMover>();

@@ -111,6 +111,20 @@ Buffer sliderTick() {
     return out;
 }
 
+Buffer uiClick() {
+    // A soft click for a pressed button: a muted tap, bright but gentle.
+    Buffer out = noiseBurst(0.06, Filter::Band, 3200, 1.5, 140, 17);
+    Buffer tap(samples(0.06));
+    for (std::size_t i = 0; i < tap.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        tap[i] = static_cast<float>(std::exp(-t * 110) * std::sin(2 * kPi * 1800 * t));
+    }
+    mixInto(out, tap, 0, 0.6f);
+    normalise(out, 0.45f);
+    fadeEnds(out, 0.0005, 0.015);
+    return out;
+}
+
 Buffer confettiPop() {
     // A cork-like pop and the paper crackling down.
     Buffer out = thump(500, 150, 0.8, 30);
@@ -329,6 +343,7 @@ std::vector<Sound> effects() {
         {"checkpoint-chime", checkpointChime(), 0.4f},
         {"win-fanfare", winFanfare(), 0.4f},
         {"slider-tick", sliderTick(), 0.4f},
+        {"ui-click", uiClick(), 0.4f},
         {"confetti-pop", confettiPop(), 0.3f},
         {"privacy-notice-open", privacyChime(), 0.4f},
         {"engine-idle", engine(0), 0.3f},

@@ -10,6 +10,7 @@
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/media_system.h"
+#include "platform/ui/button.h"
 
 namespace haulage {
 
@@ -41,6 +42,7 @@ void SceneAudio::listenTo(Runtime* runtime) {
     world_->clear();
     runtime_ = runtime;
     lastClock_ = -1;
+    presses_ = Button::pressesSoFar();
 }
 
 void SceneAudio::update() {
@@ -56,6 +58,10 @@ void SceneAudio::update() {
         listener_ = Listener{t.position(), t.right(), true};
     }
     updateSources();
+    if (Button::pressesSoFar() != presses_) {
+        presses_ = Button::pressesSoFar();
+        mixer_.play(bank_->find("ui-click"), VoiceSettings{0.7f});
+    }
     world_->update(*runtime_, listener_, runtime_->time().timeScale() == 0, static_cast<float>(seconds));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a runtime sounds like, played through a mixer: every sound of the media model's audio
-// sources, the engines, brakes and tyres of the trucks, and the steps of anyone walking.
+// sources, the engines, brakes and tyres of the trucks, the steps of anyone walking, and a soft
+// click for each pressed button.
 //
 // The model decides which sounds exist (a sound starts when a source plays and ends when the
 // model ends it); this only makes them heard. The listener is the current camera: sources with
@@ -10,6 +11,7 @@
 // interface go on. Nothing here changes the runtime, so a run with sound and one without play
 // out the same.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +64,7 @@ private:
     Runtime* runtime_ = nullptr;
     Listener listener_;
     double lastClock_ = -1;  ///< the runtime's real clock at the last update
+    std::uint64_t presses_ = 0;  ///< button presses heard so far
     using Key = std::tuple<const AudioSource*, std::string, double>;  // source, clip, start
     std::map<Key, Mixer::VoiceId> voices_;
     std::unique_ptr<WorldSounds> world_;
