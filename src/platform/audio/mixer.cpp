@@ -8,6 +8,7 @@ namespace haulage {
 namespace {
 constexpr float kRampSeconds = 0.005f;  // a full-scale change of loudness takes this long
 constexpr float kSampleScale = 1.0f / 32768.0f;
+constexpr float kKnee = 0.8f;  // the mix is left as it is up to here
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -120,7 +121,11 @@ void Mixer::render(float* out, std::size_t frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     for (Voice& v : voices_) mixVoice(v, out, frames);
     std::erase_if(voices_, [](const Voice& v) { return v.done; });
-    for (std::size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Peaks above the knee are rounded off towards 1 rather than cut flat, which would crackle.
+    for (std::size_t i = 0; i < 2 * frames; ++i) {
+        const float a = std::fabs(out[i]);
+        if (a > kKnee) out[i] = std::copysign(kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee)), out[i]);
+    }
 }
 
 }  // namespace haulage

@@ -51,8 +51,8 @@ public:
     /// The clip names of the voices that are heard (not paused, not stopping), in start order.
     std::vector<std::string> sounding() const;
 
-    /// Mixes the next `frames` frames into `out` (2 floats per frame, overwritten), clamped
-    /// to -1..1. Voices that end on the way are removed.
+    /// Mixes the next `frames` frames into `out` (2 floats per frame, overwritten), within
+    /// -1..1 (loud peaks are rounded off). Voices that end on the way are removed.
     void render(float* out, std::size_t frames);
 
 private:

@@ -14,6 +14,11 @@
 
 namespace haulage {
 
+namespace {
+// Everything at once (a song, an engine, a fanfare, ticks) stays mostly below the mixer's knee.
+constexpr float kHeadroom = 0.7f;
+}  // namespace
+
 Placement placeSound(const Listener& listener, const Vec3& at, float minDistance, float maxDistance, float blend) {
     blend = std::clamp(std::isfinite(blend) ? blend : 0.0f, 0.0f, 1.0f);
     if (!listener.placed || blend == 0) return {};
@@ -51,7 +56,7 @@ void SceneAudio::update() {
     const double seconds = lastClock_ < 0 ? 0.0 : std::max(0.0, now - lastClock_);
     lastClock_ = now;
     MediaSystem& media = runtime_->media();
-    mixer_.setMasterVolume(media.listenerVolume());
+    mixer_.setMasterVolume(media.listenerVolume() * kHeadroom);
     listener_ = Listener{};
     if (const Camera* camera = media.currentCamera()) {
         const Transform& t = camera->object().transform();

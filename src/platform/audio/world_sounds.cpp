@@ -16,7 +16,7 @@ namespace haulage {
 
 namespace {
 // How far the sounds carry, metres: full volume within the first, gone at the second.
-constexpr float kEngineNear = 8, kEngineFar = 250;
+constexpr float kEngineNear = 15, kEngineFar = 300;  // a truck is loud: full within a chase camera's distance
 constexpr float kStepNear = 3, kStepFar = 40;
 
 constexpr float kHaltKmh = 1;          // slower than this is standing
@@ -122,7 +122,7 @@ void WorldSounds::truck(VehicleController& c, Truck& t, Runtime& runtime, const 
         const float want = c.shifting() ? 0.1f : clamp01(std::fabs(c.throttleInput()));
         t.throttle += (want - t.throttle) * std::min(1.0f, dt * 10);
         const float pitch = rpm / kEngineLoopRpm;
-        const float loudness = 0.55f + 0.45f * revs;
+        const float loudness = 0.8f + 0.5f * revs;
         loop(t.idle, "engine-idle", {at.gain * loudness * (1 - 0.6f * t.throttle), pitch, at.pan});
         loop(t.load, "engine-load", {at.gain * loudness * t.throttle, pitch, at.pan});
     } else {
