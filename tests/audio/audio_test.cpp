@@ -357,6 +357,9 @@ TEST_F(HeardTruck, DrivingSoundsFollowWhatTheTruckDoes) {
     EXPECT_TRUE(away.count("engine-load"));
     EXPECT_FALSE(away.count("reverse-beep"));
     EXPECT_FALSE(away.count("tyre-squeal")) << "straight ahead the tyres are quiet";
+    const auto corner = heardOver(60, [&] { truck->setDriverInput(1, 1, false); });
+    EXPECT_TRUE(corner.count("tyre-squeal")) << "cornering hard";
+    heardOver(60, [&] { truck->setDriverInput(1, 0, false); });
     const auto handbrake = heardOver(30, [&] { truck->setDriverInput(0, 0, true); });
     EXPECT_TRUE(handbrake.count("tyre-squeal")) << "locked by the handbrake at speed";
     const auto halt = heardOver(600, [&] {

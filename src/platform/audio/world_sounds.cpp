@@ -22,6 +22,7 @@ constexpr float kStepNear = 3, kStepFar = 40;
 constexpr float kHaltKmh = 1;          // slower than this is standing
 constexpr float kHissAfterKmh = 10;    // the brakes sigh on halting from at least this
 constexpr float kSlideStart = 2.5f;    // m/s sideways before the tyres squeal
+constexpr float kCorneringStart = 4;   // m/s per s across: a truck's hard cornering
 constexpr float kImpactAccel = 30;     // m/s per s (about 3 g): a knock, not braking
 constexpr float kTeleport = 10;        // metres in one frame: moved by code, not driven
 
@@ -141,6 +142,9 @@ void WorldSounds::truck(VehicleController& c, Truck& t, Runtime& runtime, const 
     if (c.wheelsOnGround() > 0) {
         const float sideways = std::fabs(glm::dot(velocity, tf.right()));
         squeal = clamp01((sideways - kSlideStart) / 4);
+        // Cornering: the pull towards the bend's centre, speed times the rate of turning.
+        const float turning = body ? std::fabs(glm::dot(body->angularVelocity(), tf.up())) : 0.0f;
+        squeal = std::max(squeal, clamp01((glm::length(velocity) * turning - kCorneringStart) / 6));
         if (c.handbrakeInput()) squeal = std::max(squeal, clamp01((glm::length(velocity) - 4) / 8));
     }
     loop(t.squeal, "tyre-squeal", {at.gain * squeal * 0.8f, 0.9f + 0.2f * squeal, at.pan});
