@@ -2,9 +2,9 @@
 // The sounds of moving things that have no audio source of their own: each truck's engine
 // (pitched by its revolutions, louder and rougher under throttle, dipping at each gear change),
 // its starter and its stopping, the air brakes sighing when it comes to a halt, tyres squealing
-// when it slides sideways or the handbrake locks them, the reversing alarm, knocks by how hard
-// it hit something, the horn of the player's truck (key H), and the trailer coupling's clunk;
-// and the footsteps of anyone walking or running on a character mover, with a thud on landing.
+// when it corners hard, slides sideways or the handbrake locks them, the reversing alarm,
+// knocks by how hard it hit something, the horn of the player's truck (key H), and the trailer
+// coupling's clunk; and the footsteps of anyone walking or running on a character mover, with a thud on landing.
 //
 // It reads the vehicle controllers and character movers every frame and never changes them.
 
