@@ -25,7 +25,7 @@ public:
     std::string privacyPolicyAddress; ///< the privacy-policy page, from the game's configuration
 
     static void describe(Describe<SplashScreenManager>& d) {
-        d.HL_FIELD(audioSource).HL_FIELD(openPanel).HL_FIELD(loadingScreen).HL_FIELD(loadingSlider)
+        d.HL_FIELD(audioSource).HL_FIELD(openPanel).audioClip().HL_FIELD(loadingScreen).HL_FIELD(loadingSlider)
             .HL_FIELD(loadingPercentage).HL_FIELD(privacyPolicy).HL_FIELD(privacyPolicyAddress)
             .HL_OP(LoadingFun).HL_OP(ReadPrivacyPolicy).HL_OP(PrivacyPolicy);
     }

@@ -39,7 +39,7 @@ public:
             .HL_FIELD(outsideTotalCoinsText).HL_FIELD(coins).HL_FIELD(pre).HL_FIELD(post).HL_FIELD(limit1)
             .HL_FIELD(limit2).HL_FIELD(limit3).HL_FIELD(limit4).HL_FIELD(x2Text).HL_FIELD(x3Text).HL_FIELD(x4Text)
             .HL_FIELD(x5Text).HL_FIELD(buttonText).HL_FIELD(activeColor).HL_FIELD(inactiveColor).HL_FIELD(textMinScale)
-            .HL_FIELD(textMaxScale).HL_FIELD(scaleSpeed).HL_FIELD(sliderAudio).HL_FIELD(sliderAudioSource)
+            .HL_FIELD(textMaxScale).HL_FIELD(scaleSpeed).HL_FIELD(sliderAudio).audioClip().HL_FIELD(sliderAudioSource)
             .HL_OP(ClaimCall).HL_OP(StopMovementAndCheckPosition);
     }
 

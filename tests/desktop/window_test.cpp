@@ -21,7 +21,8 @@
 #include "platform/automation/session.h"
 #include "platform/core/runtime.h"
 #include "platform/desktop/scene_view.h"
-#include "platform/desktop/tones.h"
+#include "platform/desktop/sound_output.h"
+#include "platform/scene/media_library.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
 #include "platform/input/input.h"
@@ -539,39 +540,26 @@ TEST_F(SceneViewTest, TheSceneLightWinsOverLampsOnThings) {
 
 // ---- sound -----------------------------------------------------------------------------------
 
-TEST(Tones, EachSoundThatStartsIsHeardOnce) {
+TEST(SoundOutput, PlaysTheRuntimesSoundsFromTheGamesClips) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Runtime rt{quiet()};
+    loadMediaLibrary(HAULAGE_GAME_ASSETS, rt.media());
     std::string how;
-    Tones tones(how);
-    if (!tones.open()) GTEST_SKIP() << how;
-    tones.listenTo(rt);
-    rt.media().addClip("horn", 1.0f);
-    rt.media().addClip("engine", 5.0f);
-    Object& truck = rt.world().create("Truck");
-    auto& horn = truck.addComponent<AudioSource>();
-    auto& engine = truck.addComponent<AudioSource>();
-    engine.clip = "engine";
-    engine.loop = true;
-
-    engine.play();
-    horn.playOneShot("horn");
-    tones.update();
-    EXPECT_EQ(tones.tonesStarted(), 2);
-    rt.frames(90);  // the engine loops on, the horn ends: nothing new starts
-    tones.update();
-    EXPECT_EQ(tones.tonesStarted(), 2);
-    horn.playOneShot("horn");
-    horn.playOneShot("horn");  // two at once are two sounds
-    tones.update();
-    EXPECT_EQ(tones.tonesStarted(), 4);
-    tones.update();
-    EXPECT_EQ(tones.tonesStarted(), 4);
-    horn.mute = true;
-    rt.frame();
-    horn.playOneShot("horn");
-    tones.update();
-    EXPECT_EQ(tones.tonesStarted(), 4) << "a muted source is not heard";
+    SoundOutput sound(how);
+    if (!sound.open()) GTEST_SKIP() << how;
+    sound.listenTo(rt);
+    Object& panel = rt.world().create("Panel");
+    auto& source = panel.addComponent<AudioSource>();
+    source.playOneShot("checkpoint-chime");
+    source.playOneShot("no-such-clip");  // the model runs it as silence; nothing is mixed for it
+    sound.update();
+    EXPECT_EQ(sound.mixer()->voiceCount(), 1u);
+    rt.frames(60);  // the chime's 0.8 s end in the model, and its voice fades out of the mix
+    for (int i = 0; i < 100 && sound.mixer()->voiceCount() > 0; ++i) {
+        SDL_Delay(5);  // the silent driver takes the queue in real time
+        sound.update();
+    }
+    EXPECT_EQ(sound.mixer()->voiceCount(), 0u);
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ struct FieldInfo {
     FieldType type;
     Value defaultValue;
     bool isStatic = false;
+    /// A string naming an audio clip: checked content must name one the library has.
+    bool namesAudioClip = false;
     /// Reads the field (`self` is ignored for static fields).
     std::function<Value(const Component* self)> get;
     /// Writes the field; returns an error text, empty on success.
@@ -335,6 +337,12 @@ public:
         f.get = [shared](const Component*) { return Traits::get(*shared); };
         f.set = [shared](Component*, const Value& v) { return Traits::set(*shared, v); };
         add(std::move(f));
+        return *this;
+    }
+
+    /// Marks the field described last as naming an audio clip.
+    Describe& audioClip() {
+        info_.fields.back().namesAudioClip = true;
         return *this;
     }
 

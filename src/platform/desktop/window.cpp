@@ -17,7 +17,7 @@
 #include "platform/desktop/ad_cards.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"
-#include "platform/desktop/tones.h"
+#include "platform/desktop/sound_output.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/input/input.h"
 #include "platform/services/services.h"
@@ -69,7 +69,7 @@ struct DesktopWindow::Parts {
     SDL_GLContext context = nullptr;
     bool imgui = false;
     std::unique_ptr<SceneRenderer> scene;
-    std::unique_ptr<Tones> tones;
+    std::unique_ptr<SoundOutput> sound;
     std::vector<std::string> notes;  // how the window and sound were opened, logged by the first runtime
     WidgetLayer widgets;
     Runtime* runtime = nullptr;
@@ -85,7 +85,7 @@ struct DesktopWindow::Parts {
     int keptWidth = 0, keptHeight = 0;
 
     ~Parts() {
-        tones.reset();
+        sound.reset();
         scene.reset();
         if (imgui) {
             ImGui_ImplOpenGL3_Shutdown();
@@ -181,6 +181,7 @@ struct DesktopWindow::Parts {
                 const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) key("Space", down);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) key("Escape", down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSTICK) key("H", down);  // the horn
                 break;
             }
             default:
@@ -273,7 +274,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     parts->notes.push_back("playing in a window of " + std::to_string(width) + "x" + std::to_string(height) + ", OpenGL " +
                            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     std::string sound;
-    parts->tones = std::make_unique<Tones>(sound);
+    parts->sound = std::make_unique<SoundOutput>(sound);
     parts->notes.push_back(sound);
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(parts)));
 }
@@ -286,7 +287,7 @@ void DesktopWindow::attach(Runtime& runtime) {
     parts_->held.clear();
     parts_->cursorLocked = false;
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    parts_->tones->listenTo(runtime);
+    parts_->sound->listenTo(runtime);
     for (const std::string& note : parts_->notes) runtime.log().info(note);
     parts_->notes.clear();
     runtime.addSystem(*this);
@@ -325,7 +326,7 @@ void DesktopWindow::platformEvents() {
 void DesktopWindow::draw() {
     Parts& p = *parts_;
     if (!p.runtime) return;
-    p.tones->update();
+    p.sound->update();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(p.window, &width, &height);
     if (width <= 0 || height <= 0) return;  // minimised

@@ -4,7 +4,7 @@
 // events into the runtime's input (keys by name, the left mouse button as touch 0 and as the
 // widgets' pointer, a gamepad's sticks and triggers as axes) and its pause, resume and quit; at
 // the draw step it draws the world through the current camera, then the widgets, and shows the
-// frame, and every sound that starts is heard as a short tone (tones.h).
+// frame; the runtime's sounds are mixed and played (sound_output.h).
 
 #include <array>
 #include <cstdint>

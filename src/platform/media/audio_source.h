@@ -30,13 +30,24 @@ public:
     bool loop = false;        ///< the own clip starts again at its end (one-shots never loop)
     bool mute = false;        ///< silences the source; its sounds still run
     bool playOnAwake = true;  ///< each activation of the object plays the own clip
+    float pitch = 1;          ///< read speed: 2 plays an octave up (the model's lengths stay as listed)
+    /// 0: heard the same wherever the listener is (music, the interface); 1: a sound in the
+    /// world, quieter with distance from the listener and panned to its side. World sounds
+    /// hold while the game is paused.
+    float spatialBlend = 0;
+    float minDistance = 5;    ///< metres within which a world sound is at full volume
+    float maxDistance = 150;  ///< metres beyond which it is not heard
 
     static void describe(Describe<AudioSource>& d) {
-        d.HL_FIELD(clip)
+        d.HL_FIELD(clip).audioClip()
             .HL_FIELD(volume)
             .HL_FIELD(loop)
             .HL_FIELD(mute)
             .HL_FIELD(playOnAwake)
+            .HL_FIELD(pitch)
+            .HL_FIELD(spatialBlend)
+            .HL_FIELD(minDistance)
+            .HL_FIELD(maxDistance)
             .HL_OP(play)
             .HL_OP(stop)
             .operation("playOneShot", static_cast<void (Self::*)(const std::string&)>(&Self::playOneShot));

@@ -16,7 +16,7 @@ namespace haulage {
 
 MediaSystem::MediaSystem(Runtime& runtime) : runtime_(runtime) {}
 
-void MediaSystem::addClip(const std::string& name, float seconds) {
+void MediaSystem::addClip(const std::string& name, float seconds, std::string definedAt) {
     if (!std::isfinite(seconds) || seconds < 0) {
         runtime_.log().warningf("audio clip \"{}\": length {} is not a number of seconds >= 0; taken as 0", name, seconds);
         seconds = 0;
@@ -24,6 +24,7 @@ void MediaSystem::addClip(const std::string& name, float seconds) {
     AudioClip& clip = clips_[name];
     clip.name = name;
     clip.length = seconds;
+    clip.definedAt = std::move(definedAt);
 }
 
 const AudioClip* MediaSystem::findClip(std::string_view name) const {

@@ -8,6 +8,7 @@
 // animation player, animator, particle system and audio source, in that order of kinds and,
 // within a kind, in the order they became live.
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -30,7 +31,8 @@ class ParticleSystem;
 
 struct AudioClip {
     std::string name;
-    float length = 0;  ///< seconds
+    float length = 0;        ///< seconds
+    std::string definedAt;   ///< "file:line" of the content that listed it, when it came from one
 };
 
 /// How the scene is lit and what is behind it.
@@ -50,9 +52,14 @@ public:
     // ---- audio clips ----------------------------------------------------------------------
     /// Adds a clip, or changes the length of the one of that name. A length that is negative or
     /// not a number is taken as 0, with a warning.
-    void addClip(const std::string& name, float seconds);
+    void addClip(const std::string& name, float seconds, std::string definedAt = {});
     /// The clip of that name, or null.
     const AudioClip* findClip(std::string_view name) const;
+    /// The folder the clips' sound files are in (set by the media library's loader).
+    const std::filesystem::path& audioFolder() const { return audioFolder_; }
+    void setAudioFolder(std::filesystem::path folder) { audioFolder_ = std::move(folder); }
+    /// Every clip, by name.
+    const std::map<std::string, AudioClip, std::less<>>& clips() const { return clips_; }
     /// The named clip's length; an unknown name gives 0 and a warning (once per name).
     float clipLength(std::string_view name);
 
@@ -104,6 +111,7 @@ public:
 private:
     Runtime& runtime_;
     std::map<std::string, AudioClip, std::less<>> clips_;
+    std::filesystem::path audioFolder_;
     std::map<std::string, AnimationClip, std::less<>> animationClips_;
     std::map<std::string, AnimatorController, std::less<>> controllers_;
     float listenerVolume_ = 1;

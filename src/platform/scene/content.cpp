@@ -11,6 +11,7 @@
 #include "platform/core/class_info.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_event.h"
+#include "platform/media/media_system.h"
 #include "platform/scene/media_library.h"
 
 namespace haulage {
@@ -61,6 +62,7 @@ private:
     const JsonNode& followConfig(const JsonNode& v, const Where& w);
     Trackable* resolvePath(const std::string& text, const Where& w);
     Value convertRef(const FieldType& type, const JsonNode& v, const Where& w);
+    void checkAudioClip(const Value& clip, const Where& w);
 
     Content& content_;
     World& world_;
@@ -231,7 +233,13 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
         }
         const Value converted = convert(field->type, value, w);
         if (auto err = field->set(component, converted); !err.empty()) fail(w, err);
+        if (field->namesAudioClip && content_.checksAudioClips()) checkAudioClip(converted, w);
     }
+}
+
+void FileBuilder::checkAudioClip(const Value& clip, const Where& w) {
+    const std::string* name = clip.get<std::string>();
+    if (name && !name->empty() && !world_.runtime().media().findClip(*name)) fail(w, fmt::format("no audio clip named \"{}\"", *name));
 }
 
 Value FileBuilder::convert(const FieldType& type, const JsonNode& in, const Where& w) {
@@ -587,7 +595,9 @@ std::string Content::validateAll() const {
         quiet.logToStderr = false;
         Runtime scratch(quiet);
         loadMediaLibrary(root_, scratch.media());
+        if (auto missing = missingAudioFile(root_, scratch.media()); !missing.empty()) return missing;
         auto copy = std::make_shared<Content>(root_);
+        copy->checkAudioClips_ = true;
         for (auto& [index, file] : copy->sceneTable()) {
             copy->buildScene(file, scratch.world());
             scratch.world().discardStaged();  // built and checked: nothing of it needs to run

@@ -62,7 +62,9 @@ public:
     Object& prefab(const std::string& file, World& world);
 
     /// Checks the scene table, every scene it names, and every prefab file under prefabs/, in
-    /// a world of its own. Returns the first problem, or an empty string.
+    /// a world of its own, with the media library loaded: every audio clip the library lists
+    /// has its sound file, and every clip a scene or prefab names is in the library. Returns
+    /// the first problem, or an empty string.
     std::string validateAll() const;
 
     /// The scene table's entries: build index to scene file.
@@ -72,6 +74,9 @@ public:
     /// Throws ContentError when the file cannot be parsed.
     const JsonNode* config(const std::string& dottedKey);
 
+    /// Whether building checks that the audio clips named are in the world's media library.
+    bool checksAudioClips() const { return checkAudioClips_; }
+
 private:
     /// `file`, a path relative to the assets folder, checked to stay inside it or inside a folder
     /// the scene table lists under "uses"; throws ContentError naming `namedIn` and `line` otherwise.
@@ -79,6 +84,7 @@ private:
 
     std::filesystem::path root_;
     mutable std::optional<std::vector<std::filesystem::path>> usedFolders_;
+    bool checkAudioClips_ = false;
     struct Cached {
         World* world;
         Handle<Object> object;

@@ -113,7 +113,7 @@ void readFile(const std::string& file, MediaSystem& media) {
     Reader top(file, doc, "a media file", {"audio", "clips", "controllers"});
     for (const JsonNode& a : top.array("audio")) {
         Reader r(file, a, "an audio clip", {"name", "length"});
-        media.addClip(r.string("name"), r.number(r.required("length"), "length"));
+        media.addClip(r.string("name"), r.number(r.required("length"), "length"), fmt::format("{}:{}", file, a.line));
     }
     for (const JsonNode& c : top.array("clips")) {
         Reader r(file, c, "an animation clip", {"name", "length", "wrap", "tracks", "events"});
@@ -187,7 +187,23 @@ void readFile(const std::string& file, MediaSystem& media) {
 
 }  // namespace
 
+std::filesystem::path audioFileOf(const std::filesystem::path& audioFolder, std::string_view clip) {
+    for (const char* extension : {".ogg", ".wav"}) {
+        auto path = audioFolder / (std::string(clip) + extension);
+        if (std::filesystem::is_regular_file(path)) return path;
+    }
+    return {};
+}
+
+std::string missingAudioFile(const std::filesystem::path& assetsRoot, const MediaSystem& media) {
+    for (const auto& [name, clip] : media.clips())
+        if (audioFileOf(assetsRoot / "audio", name).empty())
+            return fmt::format("{}: audio clip \"{}\" has no sound file audio/{}.ogg or audio/{}.wav", clip.definedAt, name, name, name);
+    return {};
+}
+
 void loadMediaLibrary(const std::filesystem::path& assetsRoot, MediaSystem& media) {
+    media.setAudioFolder(assetsRoot / "audio");
     const auto dir = assetsRoot / "media";
     if (!std::filesystem::exists(dir)) return;
     std::vector<std::filesystem::path> files;

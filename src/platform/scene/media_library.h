@@ -15,8 +15,13 @@
 //                                      "anyState": [ TRANSITION... ] } ] } ] }
 //   TRANSITION { "to": "Walk", "exitTime": 0.9 (optional), "canTransitionToSelf": false,
 //                "conditions": [ { "parameter": "Speed", "kind": "FloatGreater", "threshold": 0.1 } ] }
+//
+// Each audio clip's sound is the file audio/NAME.ogg (Ogg Vorbis) or audio/NAME.wav beside the
+// media folder; its "length" is the file's length in seconds.
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace haulage {
 
@@ -25,5 +30,12 @@ class MediaSystem;
 /// Reads every media file under `assetsRoot`/media into `media`. Throws ContentError naming
 /// the file and line of the first problem.
 void loadMediaLibrary(const std::filesystem::path& assetsRoot, MediaSystem& media);
+
+/// The sound file of the named clip in `audioFolder` (NAME.ogg or NAME.wav), or an empty path
+/// when it has none.
+std::filesystem::path audioFileOf(const std::filesystem::path& audioFolder, std::string_view clip);
+
+/// "file:line: ..." for the first clip of `media` without a sound file under `assetsRoot`, or "".
+std::string missingAudioFile(const std::filesystem::path& assetsRoot, const MediaSystem& media);
 
 }  // namespace haulage

@@ -9,6 +9,7 @@ HAULAGE_REGISTER(Button);
 
 bool Button::click() {
     if (!attached() || !object().activeInHierarchy() || !interactable) return false;
+    ++presses_;
     // Destruction is deferred to the end of the frame, so this button outlives the press even
     // when a listener destroys it; both lists are walked on snapshots.
     onClick.invoke(runtime().log());

@@ -4,6 +4,7 @@
 // active in the hierarchy and the button is interactable; once it has started, it runs to the
 // end even if a listener deactivates the button or removes listeners.
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/class_info.h"
@@ -23,6 +24,9 @@ public:
 
     /// Presses the button; returns whether the press went through (active and interactable).
     bool click();
+    /// How many presses of any button have gone through in this process (the window's sound
+    /// clicks on each).
+    static std::uint64_t pressesSoFar() { return presses_; }
 
     /// Adds a code listener, run after the scene's bindings; returns its id.
     ListenerId addListener(std::function<void()> listener) { return clicked_.add(std::move(listener)); }
@@ -33,6 +37,7 @@ public:
 
 private:
     Listeners<> clicked_;
+    static inline std::uint64_t presses_ = 0;
 };
 
 }  // namespace haulage

@@ -100,6 +100,12 @@ public:
     float steerInput() const { return steer_; }
     /// Current steering angle of the front wheels, degrees (positive: right).
     float steerAngle() const { return steerAngle_; }
+    /// Whether the handbrake was held in the last physics step.
+    bool handbrakeInput() const { return handbrake_; }
+    /// How hard the brakes were on in the last physics step, 0 to 1 (1 with the handbrake).
+    float brakeLevel() const { return brakeLevel_; }
+    /// Whether the gearbox is between gears (no drive while it shifts).
+    bool shifting() const { return shiftingFor_ > 0; }
 
     /// Makes this the truck the player drives (tagged "Player") or not.
     void setPlayerControlled(bool controlled);
