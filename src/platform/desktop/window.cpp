@@ -57,6 +57,8 @@ float stick(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 
 constexpr const char* kLabelFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+/// How long a device notice stays on screen.
+constexpr std::uint32_t kNoticeMilliseconds = 10000;
 /// Each mouse pixel turns the look axes by this much (they run -1 to 1).
 constexpr float kLookPerPixel = 0.08f;
 
@@ -77,6 +79,8 @@ struct DesktopWindow::Parts {
     bool lookHeld = false;       // the right button is down
     bool cursorLocked = false;
     bool keepNext = false;
+    std::string notice;          // the device's notice being shown, and until when (SDL ticks)
+    std::uint32_t noticeUntil = 0;
     std::vector<std::uint8_t> kept;  // RGBA rows, top row first
     int keptWidth = 0, keptHeight = 0;
 
@@ -333,6 +337,12 @@ void DesktopWindow::draw() {
     p.widgets.layout(p.runtime->world(), p.runtime->input().screenSize(), size());
     p.widgets.draw(*ImGui::GetBackgroundDrawList());
     drawAdCards(*ImGui::GetBackgroundDrawList(), p.runtime->services().simulation(), p.runtime->input().screenSize(), size());
+    // A new device notice shows for a while over everything, once.
+    if (const std::string& notice = p.runtime->services().simulation().deviceNotice; notice != p.notice) {
+        p.notice = notice;
+        p.noticeUntil = SDL_GetTicks() + kNoticeMilliseconds;
+    }
+    if (!p.notice.empty() && SDL_GetTicks() < p.noticeUntil) drawDeviceNotice(*ImGui::GetForegroundDrawList(), p.notice, size());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
