@@ -20,7 +20,7 @@ public:
     std::vector<Handle<Object>> Levels;                  ///< level n at entry n - 1; all inactive in the scene
     std::vector<Handle<Object>> LevelCompleteAnimation;  ///< one per level; activating one plays its clip
     Handle<Object> wonPanel;
-    bool won = false;  ///< set once the level is won; level countdowns stop
+    bool won = false;  ///< set as the level-complete animation starts (the countdown stopped at LevelWon)
     Handle<Object> failedPanel;
     Handle<Object> loadingScreen;
     Handle<Object> rateUsPanel;
