@@ -64,15 +64,16 @@ void DailyNotificationScheduler::onFirstFrame() {
 // ---- UserNotificationsManager ---------------------------------------------------------------
 
 void UserNotificationsManager::onFirstFrame() {
-    VehicleSceneManager* vehicles = VehicleSceneManager::current(runtime().world());
+    // The setting holds for the whole run: the worlds loaded later show or hide their touch
+    // controls by it.
     switch (runtime().services().device().platform()) {
         case PlatformKind::Android:
             log().info("Running on Android device.");
-            if (vehicles) vehicles->mobileControlsEnabled = true;
+            VehicleSceneManager::mobileControlsEnabled = true;
             break;
         case PlatformKind::Editor:
             log().info("Running in the desktop editor: mobile controls are off.");
-            if (vehicles) vehicles->mobileControlsEnabled = false;
+            VehicleSceneManager::mobileControlsEnabled = false;
             break;
         case PlatformKind::Other:
             break;

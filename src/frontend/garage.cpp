@@ -10,7 +10,7 @@
 namespace haulage::game {
 
 namespace {
-constexpr int kLastTruck = 9;  // truck indices run 0 to 9
+constexpr int kLastTruck = kLastTruckIndex;
 /// Prices of truck numbers 2 to 10.
 constexpr std::array<std::int32_t, 9> kPrices{10000, 50000, 75000, 100000, 125000, 150000, 200000, 300000, 500000};
 
@@ -38,7 +38,7 @@ void Garage::onEnabled() {
         return;
     }
     setActive(leftArrow, true);
-    const std::int32_t truck = s.get(key::truck);
+    const std::int32_t truck = storedTruck(s, log());
     s.set(key::truck, truck);
     setTruckShown(truck, true);
     if (truck == kLastTruck) setActive(rightArrow, false);

@@ -1,5 +1,6 @@
 #include "frontend/rewarded_trucks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -66,7 +67,8 @@ std::int32_t RewardedTrucks::getNextInLineTruck() {
 }
 
 void RewardedTrucks::unlockTruckThroughRewAds() {
-    getNextInLineTruck();
+    // With every truck on offer unlocked there is nothing to watch for: no video, no count.
+    if (getNextInLineTruck() == 0) return;
     Stored s = stored(runtime());
     adCountRequired = s.get(key::adCountReq, 0);
     if (!rewardedReady()) return;  // nothing is counted
@@ -128,8 +130,8 @@ void RewardedTrucks::replaceTruck() {
     if (!vehicles || !vehicles->spawn(entry, position, rotation))
         log().errorf("Truck index is out of range: no catalogue entry {}", entry);
     setActive(CameraAngComp, true);
-    // The stored index grows by one, whatever truck was unlocked.
-    s.set(key::truck, s.get(key::truck) + 1);
+    // The stored index grows by one, whatever truck was unlocked, but never past the last truck.
+    s.set(key::truck, std::min(storedTruck(s, log()) + 1, kLastTruckIndex));
     for (const Handle<ParticleSystem>& p : confetti)
         if (p) p->play();
 }

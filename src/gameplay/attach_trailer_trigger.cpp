@@ -34,7 +34,7 @@ void spawnBeside(VehicleSceneManager& vehicles, World& world, Log& log, int inde
 }  // namespace
 
 void AttachTrailerTrigger::onTriggerEnter(Object& /*other*/) {
-    const std::int32_t index = Stored(*runtime().store()).get(key::truck);
+    const std::int32_t index = storedTruck(Stored(*runtime().store()), log());
     enterEvent.invoke(log());
 
     if (VehicleSceneManager* vehicles = VehicleSceneManager::current(world())) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gameplay/vehicle_contact.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/media/audio_source.h"
@@ -117,7 +118,7 @@ Sequence CheckPoint::unKinematisizeThaTruck(bool linkSwitchedOff) {
 void cPoints::onFirstFrame() { parentScript = object().getComponentInParent<CheckPoint>(); }
 
 void cPoints::onTriggerEnter(Object& other) {
-    if (!other.compareTag("Player")) return;
+    if (!isPlayerTruckOrTrailer(other)) return;  // the walking driver passes nothing
     CheckPoint* set = parentScript.get();
     if (set) {
         for (std::size_t i = 0; i < set->checkPoints.size(); ++i) {

@@ -59,7 +59,8 @@ void LevelOilTanker::everyFrame() {
 
 void LevelOilTanker::startTime() {
     const LevelManagerOilTankerMode* manager = LevelManagerOilTankerMode::Instance.get();
-    if ((manager && manager->won) || gameOver) return;
+    // Once the manager has a result (a win on its way to the panel included), time is up no more.
+    if ((manager && (manager->won || manager->resultDecided)) || gameOver) return;
     level_timer::tick(RequiredLevelTime, static_cast<float>(time().frameTime()), RemaingTimeText.get(), gameOver,
                       [this] { return runTurnOff(); });
 }
@@ -78,7 +79,8 @@ bool LevelOilTanker::runTurnOff() {
         {"the Oil Tanker level manager", manager != nullptr, [manager] { manager->LevelFailed(); }},
         {"levelUI", static_cast<bool>(levelUI), [this] { levelUI->setActive(false); }},
         {"Trailer", static_cast<bool>(Trailer), [this] { Trailer->object().setActive(false); }},
-        {"the player vehicle", truck != nullptr, [truck] { truck->setActive(false); }},
+        // A truck hidden by an intro (or none at all) has nothing to hide; the close goes on.
+        {"the player vehicle", true, [truck] { if (truck) truck->setActive(false); }},
     });
 }
 

@@ -20,7 +20,8 @@ void LevelStartTruck::spawnTruck() {
         log().error("LevelStartTruck: this scene has no vehicle manager; no truck is spawned");
         return;
     }
-    if (!vehicles->spawn(stored(runtime()).get(key::truck), transform().position(), transform().rotation())) return;
+    if (!vehicles->spawn(storedTruck(stored(runtime()), log()), transform().position(), transform().rotation()))
+        return;
     hitchTrailer();
 }
 

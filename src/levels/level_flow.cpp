@@ -12,6 +12,13 @@ void setActive(const Handle<Object>& object, bool active) {
     if (object) object->setActive(active);
 }
 
+bool decideResult(bool& resultDecided, const Handle<Object>& pausePanel) {
+    if (resultDecided) return false;
+    resultDecided = true;
+    setActive(pausePanel, false);
+    return true;
+}
+
 void setLevelActive(const std::vector<Handle<Object>>& levels, std::int32_t levelNo, bool active) {
     const auto index = static_cast<std::size_t>(levelNo - 1);
     if (levelNo >= 1 && index < levels.size()) setActive(levels[index], active);
@@ -20,6 +27,11 @@ void setLevelActive(const std::vector<Handle<Object>>& levels, std::int32_t leve
 void deactivateActiveLevels(const std::vector<Handle<Object>>& levels) {
     for (const Handle<Object>& level : levels)
         if (level && level->activeInHierarchy()) level->setActive(false);
+}
+
+void countWin(Stored stored, const IntKey& highestKey, const IntKey& levelKey) {
+    const std::int32_t highest = stored.get(highestKey);
+    if (highest < stored.get(levelKey)) stored.set(highestKey, highest + 1);
 }
 
 void writeNextLevel(Stored stored, const IntKey& levelKey, std::int32_t levelNo, std::size_t levelCount) {

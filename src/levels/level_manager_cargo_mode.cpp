@@ -50,10 +50,9 @@ void LevelManagerCargoMode::playFromHere() {
 // ---- outcomes ---------------------------------------------------------------------------------
 
 void LevelManagerCargoMode::LevelWon() {
+    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
     if (AdmobAdsManager* m = ads()) m->hideMediumBanner();
-    Stored s = stored(runtime());
-    const std::int32_t highest = s.get(key::highestCargo);
-    if (highest < s.get(key::cargoMode)) s.set(key::highestCargo, highest + 1);
+    level_flow::countWin(stored(runtime()), key::highestCargo, key::cargoMode);
     startSequence(LevelWonRoutine());
 }
 
@@ -96,7 +95,11 @@ Sequence LevelManagerCargoMode::LevelWonRoutine() {
 }
 
 void LevelManagerCargoMode::customLevelEnd() {
+    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
     log().info("custom level end");
+    // A win like any other: the level selection opens the next level and the mode's progress
+    // counts it.
+    level_flow::countWin(stored(runtime()), key::highestCargo, key::cargoMode);
     startSequence(CustomLevelComp_Ad());
     playFromHere();
     won = true;
@@ -114,6 +117,7 @@ Sequence LevelManagerCargoMode::CustomLevelComp_Ad() {
 }
 
 void LevelManagerCargoMode::LevelFailed() {
+    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
     playFromHere();
     if (AdmobAdsManager* m = ads()) m->HideSmallBannerEvent();
     setActive(failedPanel, true);
@@ -177,6 +181,7 @@ void LevelManagerCargoMode::GotoHomeGarage() {
 }
 
 void LevelManagerCargoMode::newModeUnlocked() {
+    playFromHere();  // the way to the menu waits in game time
     stored(runtime()).set(key::gameMode, mode::kOilTanker);
     newMode = true;
     setActive(loadingScreen, true);
@@ -187,9 +192,11 @@ void LevelManagerCargoMode::newModeUnlocked() {
 // ---- pause ------------------------------------------------------------------------------------
 
 void LevelManagerCargoMode::pauseGame() {
+    if (resultDecided) return;  // the result panel is on its way or shown: nothing to pause
     AdLoadingCanvas::showIfPresent();
     startSequence(PauseTimeSet());
     isGamePaused = true;  // level countdowns stop at once; game time runs 0.2 s more
+    setActive(pausePanel, true);
 }
 
 Sequence LevelManagerCargoMode::PauseTimeSet() {

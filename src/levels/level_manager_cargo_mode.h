@@ -20,7 +20,7 @@ public:
     std::vector<Handle<Object>> Levels;                  ///< level n at entry n - 1; all inactive in the scene
     std::vector<Handle<Object>> LevelCompleteAnimation;  ///< one per level; activating one plays its clip
     Handle<Object> wonPanel;
-    bool won = false;  ///< set once the level is won; level countdowns stop
+    bool won = false;  ///< set as the level-complete animation starts (the countdown stopped at LevelWon)
     Handle<Object> failedPanel;
     Handle<Object> loadingScreen;
     Handle<Object> rateUsPanel;
@@ -29,12 +29,16 @@ public:
     bool isGamePaused = false;  ///< set while the player has paused; level countdowns stop
     Handle<Object> oldCanvasses;
     Handle<Object> UICAmera;
+    /// Set once the level is won (LevelWon, customLevelEnd) or failed: its countdown stops, the pause
+    /// button pauses no more, and the other result can no longer follow.
+    bool resultDecided = false;
+    Handle<Object> pausePanel;  ///< opened by pauseGame; closed when the result is decided
 
     static void describe(Describe<LevelManagerCargoMode>& d) {
         d.HL_FIELD(Instance).HL_FIELD(newMode).HL_FIELD(LevelNumText).HL_FIELD(Levels).HL_FIELD(LevelCompleteAnimation)
             .HL_FIELD(levelNo).HL_FIELD(wonPanel).HL_FIELD(won).HL_FIELD(failedPanel).HL_FIELD(loadingScreen)
             .HL_FIELD(rateUsPanel).HL_FIELD(modeCompletePanel).HL_FIELD(newModePanel).HL_FIELD(isGamePaused)
-            .HL_FIELD(oldCanvasses).HL_FIELD(UICAmera)
+            .HL_FIELD(oldCanvasses).HL_FIELD(UICAmera).HL_FIELD(resultDecided).HL_FIELD(pausePanel)
             .HL_OP(LevelWon).HL_OP(customLevelEnd).HL_OP(LevelFailed).HL_OP(NextLvl).HL_OP(RestartLvlW)
             .HL_OP(HomeScreen).HL_OP(GotoHomeGarage).HL_OP(newModeUnlocked).HL_OP(pauseGame).HL_OP(resumeGame)
             .HL_OP(hideAds).HL_OP(OpenURL);

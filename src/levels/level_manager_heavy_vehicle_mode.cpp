@@ -52,11 +52,10 @@ void LevelManagerHeavyVehicleMode::onDisabled() {
 // ---- outcomes ---------------------------------------------------------------------------------
 
 void LevelManagerHeavyVehicleMode::LevelWon() {
+    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
     playFromHere();
     if (AdmobAdsManager* m = ads()) m->HideSmallBannerEvent();
-    Stored s = stored(runtime());
-    const std::int32_t highest = s.get(key::highestHeavy);
-    if (highest < s.get(key::heavyMode)) s.set(key::highestHeavy, highest + 1);
+    level_flow::countWin(stored(runtime()), key::highestHeavy, key::heavyMode);
     startSequence(LevelWonRoutine());
 }
 
@@ -104,6 +103,7 @@ Sequence LevelManagerHeavyVehicleMode::LevelWonRoutine() {
 }
 
 void LevelManagerHeavyVehicleMode::LevelFailed() {
+    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
     playFromHere();
     if (AdmobAdsManager* m = ads()) m->HideSmallBannerEvent();
     setActive(failedPanel, true);
@@ -179,9 +179,11 @@ void LevelManagerHeavyVehicleMode::GotoHomeGarage() {
 // ---- pause ------------------------------------------------------------------------------------
 
 void LevelManagerHeavyVehicleMode::pauseGame() {
+    if (resultDecided) return;  // the result panel is on its way or shown: nothing to pause
     AdLoadingCanvas::showIfPresent();
     startSequence(PauseTimeSet());
     isGamePaused = true;
+    setActive(pausePanel, true);
 }
 
 Sequence LevelManagerHeavyVehicleMode::PauseTimeSet() {

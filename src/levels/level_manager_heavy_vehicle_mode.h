@@ -33,6 +33,10 @@ public:
     bool forcePanel = false;  ///< once set, the won panel is hidden every frame
     Handle<Object> oldCanvasses;
     Handle<Object> UICAmera;
+    /// Set once the level is won (LevelWon) or failed: its countdown stops, the pause
+    /// button pauses no more, and the other result can no longer follow.
+    bool resultDecided = false;
+    Handle<Object> pausePanel;  ///< opened by pauseGame; closed when the result is decided
     Handle<AudioSource> confettiAudioSource;
     std::string confettiPopperSound;
 
@@ -40,7 +44,8 @@ public:
         d.HL_FIELD(Instance).HL_FIELD(nextModeUnlocked).HL_FIELD(levelNumText).HL_FIELD(Levels).HL_FIELD(levelNo)
             .HL_FIELD(wonPanel).HL_FIELD(won).HL_FIELD(failedPanel).HL_FIELD(loadingScreen).HL_FIELD(modeComplete)
             .HL_FIELD(newModePanel).HL_FIELD(rateUSPanel).HL_FIELD(isGamePaused).HL_FIELD(forcePanel)
-            .HL_FIELD(oldCanvasses).HL_FIELD(UICAmera).HL_FIELD(confettiAudioSource).HL_FIELD(confettiPopperSound).audioClip()
+            .HL_FIELD(oldCanvasses).HL_FIELD(UICAmera).HL_FIELD(resultDecided).HL_FIELD(pausePanel).HL_FIELD(confettiAudioSource)
+            .HL_FIELD(confettiPopperSound).audioClip()
             .HL_OP(LevelWon).HL_OP(LevelFailed).HL_OP(NextLvl).HL_OP(RestartLvlW).HL_OP(HomeScreen)
             .HL_OP(GotoHomeGarage).HL_OP(newModeUnlocked).HL_OP(pauseGame).HL_OP(resumeGame).HL_OP(PlayConfettiSound);
     }

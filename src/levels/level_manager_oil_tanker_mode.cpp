@@ -37,11 +37,10 @@ void LevelManagerOilTankerMode::onFirstFrame() {
 }
 
 void LevelManagerOilTankerMode::LevelWon() {
+    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
     playFromHere();
     if (AdmobAdsManager* m = ads()) m->HideMediumBannerEvent();
-    Stored s = stored(runtime());
-    const std::int32_t highest = s.get(key::highestOil);
-    if (highest < s.get(key::oilTankerMode)) s.set(key::highestOil, highest + 1);
+    level_flow::countWin(stored(runtime()), key::highestOil, key::oilTankerMode);
     startSequence(LevelWonRoutine());
 }
 
@@ -63,6 +62,7 @@ Sequence LevelManagerOilTankerMode::LevelWonRoutine() {
 }
 
 void LevelManagerOilTankerMode::LevelFailed() {
+    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
     playFromHere();
     if (AdmobAdsManager* m = ads()) m->HideSmallBannerEvent();
     setActive(failedPanel, true);
@@ -119,9 +119,11 @@ Sequence LevelManagerOilTankerMode::LoadHome() {
 }
 
 void LevelManagerOilTankerMode::pauseGame() {
+    if (resultDecided) return;  // the result panel is on its way or shown: nothing to pause
     AdLoadingCanvas::showIfPresent();
     startSequence(PauseTimeSet());
     isGamePaused = true;
+    setActive(pausePanel, true);
 }
 
 Sequence LevelManagerOilTankerMode::PauseTimeSet() {

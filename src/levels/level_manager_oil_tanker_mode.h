@@ -25,11 +25,15 @@ public:
     bool isGamePaused = false;
     Handle<Object> oldCanvasses;
     Handle<Object> UICAmera;
+    /// Set once the level is won (LevelWon) or failed: its countdown stops, the pause
+    /// button pauses no more, and the other result can no longer follow.
+    bool resultDecided = false;
+    Handle<Object> pausePanel;  ///< opened by pauseGame; closed when the result is decided
 
     static void describe(Describe<LevelManagerOilTankerMode>& d) {
         d.HL_FIELD(Instance).HL_FIELD(levelnumText).HL_FIELD(Levels).HL_FIELD(levelNo).HL_FIELD(wonPanel).HL_FIELD(won)
             .HL_FIELD(failedPanel).HL_FIELD(loadingScreen).HL_FIELD(modeComplete).HL_FIELD(isGamePaused)
-            .HL_FIELD(oldCanvasses).HL_FIELD(UICAmera)
+            .HL_FIELD(oldCanvasses).HL_FIELD(UICAmera).HL_FIELD(resultDecided).HL_FIELD(pausePanel)
             .HL_OP(LevelWon).HL_OP(LevelFailed).HL_OP(NextLvl).HL_OP(RestartLvlW).HL_OP(HomeScreen).HL_OP(pauseGame)
             .HL_OP(resumeGame);
     }

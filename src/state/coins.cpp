@@ -1,13 +1,17 @@
 #include "state/coins.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/runtime.h"
 
 namespace haulage::game {
 
 std::int32_t addCoins(Stored stored, std::int32_t amount) {
-    // No overflow check: the balance wraps like the 32-bit integer it is.
-    const auto total = static_cast<std::int32_t>(static_cast<std::uint32_t>(stored.get(key::coins)) +
-                                                 static_cast<std::uint32_t>(amount));
+    // Earning stops at the largest balance a 32-bit integer holds rather than wrapping negative.
+    const std::int64_t sum = std::int64_t{stored.get(key::coins)} + amount;
+    const auto total = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     stored.set(key::coins, total);
     return total;
 }

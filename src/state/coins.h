@@ -1,8 +1,8 @@
 #pragma once
 // The coin balance ("coins") and its display.
 //
-// Rules: a missing key reads 0; the balance is a 32-bit signed integer with no upper limit and
-// no overflow check. Earning adds to the stored value in one read-and-write step; spending is
+// Rules: a missing key reads 0; the balance is a 32-bit signed integer. Earning adds to the
+// stored value in one read-and-write step and stops at the largest 32-bit value; spending is
 // refused when the balance is below the price, so spending never takes it below 0. Displays
 // never cache the balance.
 
@@ -23,7 +23,8 @@ inline constexpr std::int32_t kCargoLevel10 = 5000;  ///< Cargo level 10 won (mo
 inline constexpr std::int32_t multiplier(int times) { return 5000 * (times - 1); }
 }  // namespace reward
 
-/// Adds `amount` to the stored balance (read and written in one step); returns the new balance.
+/// Adds `amount` to the stored balance (read and written in one step), stopping at the 32-bit
+/// limit; returns the new balance.
 std::int32_t addCoins(Stored stored, std::int32_t amount);
 /// Takes `price` from the balance unless it is below the price; returns whether it was paid.
 bool spendCoins(Stored stored, std::int32_t price);

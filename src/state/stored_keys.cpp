@@ -1,5 +1,6 @@
 #include "state/stored_keys.h"
 
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 
 namespace haulage::game {
@@ -7,6 +8,14 @@ namespace haulage::game {
 Stored stored(Runtime& runtime) { return Stored(*runtime.store()); }
 
 std::string truckUnlockKey(int truckNumber) { return "truck" + std::to_string(truckNumber) + "unlock"; }
+
+std::int32_t storedTruck(Stored stored, Log& log) {
+    const std::int32_t truck = stored.get(key::truck);
+    if (truck >= 0 && truck <= kLastTruckIndex) return truck;
+    log.warningf("The stored truck {} is not one of the trucks 0 to 9: truck 0 is selected", truck);
+    stored.set(key::truck, 0);
+    return 0;
+}
 
 int worldSceneForMode(int gameMode) {
     switch (gameMode) {

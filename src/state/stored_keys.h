@@ -10,6 +10,7 @@
 #include "platform/store/settings_store.h"
 
 namespace haulage {
+class Log;
 class Runtime;
 }
 
@@ -95,6 +96,13 @@ public:
 private:
     SettingsStore& store_;
 };
+
+/// Truck indices run from 0 to 9.
+inline constexpr std::int32_t kLastTruckIndex = 9;
+
+/// The selected truck ("Truck"). A stored value outside 0-9 (an older or damaged store) is put
+/// back to truck 0, with one warning, so every later reader finds a truck to spawn.
+std::int32_t storedTruck(Stored stored, Log& log);
 
 /// The running game's stored settings, typed.
 Stored stored(Runtime& runtime);

@@ -266,21 +266,24 @@ TEST_F(CargoLevelCountdown, WinningFreezesTheDisplayAtItsLastValue) {
     EXPECT_EQ(timeText(), "00:59");
 }
 
-TEST_F(CargoLevelCountdown, ATimeOutWithAMissingObjectStopsThereReportsOnStandardOutputAndStaysOpen) {
-    withPlayerVehicle = false;
-    timeLimit = kFrame / 2;
-    LevelNo1& level = start(6);
-    closeInstruction();
-    ::testing::internal::CaptureStdout();
-    rt.frame();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("player vehicle"), std::string::npos) << out;
-    EXPECT_FALSE(level.gameOver);
-    EXPECT_EQ(timeText(), "00:00");
-    // The steps before the missing object have run.
-    EXPECT_TRUE(named("Failed").activeSelf());
-    EXPECT_FALSE(named("LevelUI").activeSelf());
-    EXPECT_FALSE(named("Trailer").activeSelf());
+// The intro hides the truck, so a time-out on foot finds no player vehicle: the close skips it
+// and still hides the character behind the failed panel (as does a level with no truck at all).
+TEST_F(CargoLevelCountdown, ATimeOutWithTheTruckHiddenOrMissingStillClosesTheLevel) {
+    for (const bool hiddenByIntro : {true, false}) {
+        SCOPED_TRACE(hiddenByIntro ? "hidden by the intro" : "no truck");
+        withPlayerVehicle = hiddenByIntro;
+        timeLimit = 3;
+        LevelNo1& level = start(6);
+        if (hiddenByIntro) level.AnimationStart();
+        closeInstruction();
+        ::testing::internal::CaptureStdout();
+        rt.frames(4 * 60);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("is missing"), std::string::npos) << out;
+        EXPECT_TRUE(level.gameOver);
+        EXPECT_TRUE(named("Failed").activeSelf());
+        for (const char* hidden : {"LevelUI", "Trailer", "Player"}) EXPECT_FALSE(named(hidden).activeSelf()) << hidden;
+    }
 }
 
 // ---- starting, the intro and back to the truck ---------------------------------------------------

@@ -50,6 +50,7 @@ struct CargoWorld : testing::GameWorld {
                             lm.modeCompletePanel = panel("ModeComplete");
                             lm.newModePanel = panel("NewMode");
                             lm.UICAmera = panel("UICamera");
+                            lm.pausePanel = panel("Pause");
                             lm.oldCanvasses = b.root("InLevel");
                             lm.LevelNumText = b.root("LevelNum").addComponent<Text>();
                         }));
@@ -153,16 +154,22 @@ TEST_F(CargoWorld, RestartAfterAWinReplaysTheSameLevel) {
     EXPECT_TRUE(named("Level6").activeSelf());
 }
 
-TEST_F(CargoWorld, CustomEndShowsTheWonPanelAtOnceAndLeavesProgressAlone) {
-    stored.set(key::highestCargo, 1);
-    auto& lm = start(2);
-    lm.customLevelEnd();
-    EXPECT_TRUE(lm.won);
-    EXPECT_TRUE(named("Won").activeSelf());
-    EXPECT_FALSE(named("Level2").activeSelf());
-    EXPECT_EQ(stored.get(key::cargoMode), 3);
-    EXPECT_EQ(stored.get(key::highestCargo), 1);
-    EXPECT_NEAR(gameSecondsUntil([&] { return rt.log().contains(" Showing ad  -------- 1 "); }), 2.0, 0.02);
+// Level 1 ends at a trigger rather than at drop-off; its win counts like any other, so the level
+// selection opens the next level (a replayed level is not counted twice).
+TEST_F(CargoWorld, CustomEndShowsTheWonPanelAtOnceAndCountsTheWin) {
+    for (const auto [highestBefore, highestAfter] : {std::pair{1, 2}, std::pair{5, 5}}) {
+        SCOPED_TRACE(highestBefore);
+        stored.set(key::highestCargo, highestBefore);
+        auto& lm = start(2);
+        const std::size_t from = rt.log().lines().size();
+        lm.customLevelEnd();
+        EXPECT_TRUE(lm.won);
+        EXPECT_TRUE(named("Won").activeSelf());
+        EXPECT_FALSE(named("Level2").activeSelf());
+        EXPECT_EQ(stored.get(key::cargoMode), 3);
+        EXPECT_EQ(stored.get(key::highestCargo), highestAfter);
+        EXPECT_NEAR(gameSecondsUntil([&] { return rt.log().contains(" Showing ad  -------- 1 ", from); }), 2.0, 0.02);
+    }
 }
 
 TEST_F(CargoWorld, FailingShowsTheFailedPanelAndStopsTheLevelWithoutStoringAnything) {
@@ -202,6 +209,49 @@ TEST_F(CargoWorld, ResumingOrGoingHomeRightAfterPausingKeepsGameTimeRunning) {
             ASSERT_EQ(rt.time().timeScale(), 1) << "frame " << i;
         }
     }
+}
+
+// A pause pressed just before the win (the truck still rolling into the last drop-off) closes
+// with the win; after it, a time-out fails nothing and the pause button pauses nothing, so the
+// result panel, and the way out of it, run in game time.
+TEST_F(CargoWorld, AWinIsFinalAndLeavesNoPauseBehind) {
+    auto& lm = start(5);
+    lm.pauseGame();
+    EXPECT_TRUE(named("Pause").activeSelf());
+    rt.frames(6);  // 0.1 s: game time is due to stop 0.1 s later
+    lm.LevelWon();
+    EXPECT_FALSE(named("Pause").activeSelf());
+    EXPECT_FALSE(lm.isGamePaused);
+    lm.LevelFailed();  // the level's time runs out during the won sequence
+    EXPECT_FALSE(named("Failed").activeSelf());
+    const std::size_t from = rt.log().lines().size();
+    EXPECT_GT(gameSecondsUntil([&] {
+                  lm.pauseGame();  // pressed again and again
+                  return named("NewMode").activeSelf();
+              }),
+              0);
+    EXPECT_FALSE(named("Pause").activeSelf());
+    EXPECT_FALSE(named("Failed").activeSelf());
+    EXPECT_FALSE(rt.log().contains(" --   game time   0  call  ", from));
+    EXPECT_EQ(rt.time().timeScale(), 1);
+    EXPECT_EQ(stored.get(key::highestCargo), 1);  // counted once
+    lm.newModeUnlocked();
+    EXPECT_NEAR(gameSecondsUntil([&] { return rt.scenes().loadsCompleted() == 2; }), 7.0, 0.02);
+}
+
+TEST_F(CargoWorld, AFailedLevelCannotBeWonOrPausedAfterwards) {
+    auto& lm = start(3);
+    lm.LevelFailed();
+    lm.pauseGame();
+    EXPECT_FALSE(named("Pause").activeSelf());
+    EXPECT_FALSE(lm.isGamePaused);
+    lm.LevelWon();  // a drop-off reached in the same frame
+    lm.customLevelEnd();
+    rt.frames(60 * 10);
+    EXPECT_FALSE(named("Won").activeSelf());
+    EXPECT_EQ(stored.get(key::cargoMode), 3);
+    EXPECT_FALSE(stored.has("highestCargo"));
+    EXPECT_EQ(rt.time().timeScale(), 1);
 }
 
 struct FreeTruck {

@@ -318,7 +318,7 @@ TEST_F(CargoTriggersBay, TheDropClosesTheDoorsAndPutsThePlayerAtTheWheelThreeSec
 
 // ---- the on-foot level's end -----------------------------------------------------------------
 
-TEST_F(CargoTriggers, TheLevelEndStopsTheTruckAndCompletesTheLevelASecondLaterOnEachPlayerEntry) {
+TEST_F(CargoTriggers, TheLevelEndStopsTheTruckAndCompletesTheLevelASecondLaterOnce) {
     start(2);
     Object& end = rt.world().create("LevelEnd");
     auto& trigger = end.addComponent<newlevel1end>();
@@ -343,9 +343,9 @@ TEST_F(CargoTriggers, TheLevelEndStopsTheTruckAndCompletesTheLevelASecondLaterOn
     EXPECT_FALSE(named("DrvCam").activeSelf());
     EXPECT_TRUE(named("Won").activeSelf());
 
-    trigger.onTriggerEnter(truckObject);  // still armed
+    trigger.onTriggerEnter(truckObject);  // still armed, but the level has its result already
     rt.frames(70);
-    EXPECT_EQ(rt.log().count("custom level end", from), 2u);
+    EXPECT_EQ(rt.log().count("custom level end", from), 1u);
 }
 
 }  // namespace

@@ -134,19 +134,29 @@ TEST_F(CheckpointsCourse, TruckOverlappingACheckpointPassesItOnce) {
     EXPECT_EQ(rt.log().count("Z my value should be 2"), 1u);
 }
 
-TEST_F(CheckpointsCourse, EnteredByAnythingButThePlayerStayArmed) {
+// Only the player's truck and the trailer coupled to it pass a checkpoint: not the walking
+// driver (tagged "Player" too), a loose trailer or anything else.
+TEST_F(CheckpointsCourse, EnteredByAnythingButTheTruckOrItsTrailerStayArmed) {
     spawnTruck();
     Object& stranger = rt.world().create("Stranger");
+    Object& driver = rt.world().create("Driver");
+    driver.setTag("Player");
     pass(1);
-    points[1]->onTriggerEnter(stranger);
-    Object& cp2 = checkpoint(2);
-    EXPECT_EQ(points[1]->cpNumber, 0);
-    EXPECT_EQ(set->currentHighestCheckPoint, 1);
-    EXPECT_TRUE(cp2.getComponent<BoxCollider>()->enabled);
-    EXPECT_FALSE(cp2.getComponent<AudioSource>()->isPlaying());
-    EXPECT_TRUE(cp2.transform().child(1).object().activeSelf());
-    EXPECT_FALSE(cp2.transform().child(0).object().activeSelf());
-    EXPECT_FALSE(rt.log().contains("Z my value should be 2"));
+    for (Object* other : {&stranger, &driver, &trailer->object()}) {
+        SCOPED_TRACE(other->name());
+        points[1]->onTriggerEnter(*other);
+        Object& cp2 = checkpoint(2);
+        EXPECT_EQ(points[1]->cpNumber, 0);
+        EXPECT_EQ(set->currentHighestCheckPoint, 1);
+        EXPECT_TRUE(cp2.getComponent<BoxCollider>()->enabled);
+        EXPECT_FALSE(cp2.getComponent<AudioSource>()->isPlaying());
+        EXPECT_TRUE(cp2.transform().child(1).object().activeSelf());
+        EXPECT_FALSE(cp2.transform().child(0).object().activeSelf());
+        EXPECT_FALSE(rt.log().contains("Z my value should be 2"));
+    }
+    hitchTrailer();
+    points[1]->onTriggerEnter(trailer->object());
+    EXPECT_EQ(set->currentHighestCheckPoint, 2);
 }
 
 TEST_F(CheckpointsCourse, NotInTheCourseListSwitchOffWithoutProgress) {

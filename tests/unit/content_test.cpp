@@ -7,8 +7,10 @@
 
 #include "platform/core/scene_event.h"
 #include "platform/media/media_system.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/content.h"
 #include "platform/scene/media_library.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "recorder.h"
 
 namespace haulage::testing {
@@ -174,6 +176,49 @@ TEST_F(SceneFiles, PrefabCopiesTakeOverridesAndKeepTheirInnerReferences) {
     EXPECT_FLOAT_EQ(red->transform().position().x, 5);
 }
 
+// The trap of a prefab copy whose root is given "components" (which adds) where "overrides"
+// (which changes the prefab's own) was meant: a second body or vehicle is refused where it is
+// written; colliders and behaviours that allow several are added as before.
+TEST_F(SceneFiles, APrefabCopyTakesNoSecondBodyOrVehicle) {
+    write("prefabs/truck.json", R"({
+  "prefab": "Truck",
+  "object": { "name": "Truck", "components": [ { "class": "RigidBody", "mass": 6000 }, { "class": "VehicleController" } ] }
+})");
+    struct Case {
+        const char* what;
+        const char* copy;
+        int line;  // of the refused component, 0 when accepted
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"components adds a second body", R"({ "prefab": "prefabs/truck.json", "name": "Shown",
+    "components": [ { "class": "BoxCollider" },
+                    { "class": "RigidBody", "isKinematic": true } ] })", 5, "/Shown: RigidBody is one per object"},
+        {"an override adding a vehicle", R"({ "prefab": "prefabs/truck.json", "name": "Shown",
+    "overrides": [ { "path": "", "components": [
+      { "class": "VehicleController", "add": true } ] } ] })", 5, "/Shown: VehicleController is one per object"},
+        {"overrides change the prefab's own", R"({ "prefab": "prefabs/truck.json", "name": "Shown",
+    "overrides": [ { "path": "", "components": [ { "class": "RigidBody", "isKinematic": true } ] } ],
+    "components": [ { "class": "BoxCollider" } ] })", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = build(std::string("{ \"scene\": \"S\",\n  \"objects\": [\n  ") + c.copy + " ]\n}");
+        if (c.line == 0) {
+            ASSERT_EQ(error, "");
+            Object* shown = rt.world().findByName("Shown");
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->getComponents<RigidBody>().size(), 1u);
+            EXPECT_TRUE(shown->getComponent<RigidBody>()->isKinematic);
+            EXPECT_EQ(shown->getComponents<VehicleController>().size(), 1u);
+            rt.world().unloadScene();
+        } else {
+            EXPECT_EQ(error.rfind(file() + ":" + std::to_string(c.line) + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+        }
+    }
+}
+
 struct Refusal {
     const char* name;
     const char* objects;   // the scene's "objects" array
@@ -231,6 +276,10 @@ const Refusal kRefusals[] = {
     {"SyntaxError", R"([
   { "name": "A", }
 ])", 3, "not valid JSON"},
+    {"SecondBody", R"([
+  { "name": "A", "components": [ { "class": "RigidBody" }, { "class": "BoxCollider" },
+                                 { "class": "RigidBody", "mass": 2 } ] } ])", 4,
+     "/A: RigidBody is one per object and this object has one already"},
 };
 
 class SceneFileRefusals : public ContentFixture, public ::testing::WithParamInterface<Refusal> {};

@@ -193,20 +193,31 @@ struct PlatformCase {
 
 class UserPlatform : public Engagement, public ::testing::WithParamInterface<PlatformCase> {};
 
-TEST_P(UserPlatform, SwitchesTheMobileControlsByPlatform) {
+// The switch is set in the main menu, where nothing drives, and holds for the whole run: a world
+// loaded afterwards shows its touch controls by it.
+TEST_P(UserPlatform, SwitchesTheMobileControlsByPlatformForTheWholeRun) {
     const PlatformCase& c = GetParam();
     sim.platform = c.platform;
-    auto& vehicles = add<VehicleSceneManager>("Vehicles");
-    vehicles.mobileControlsEnabled = c.controlsBefore;
+    VehicleSceneManager::mobileControlsEnabled = c.controlsBefore;
     add<NotificationManager>("Notifications");
     add<UserNotificationsManager>("User");
     rt.frame();
-    EXPECT_EQ(vehicles.mobileControlsEnabled, c.controlsAfter);
+    EXPECT_EQ(VehicleSceneManager::mobileControlsEnabled, c.controlsAfter);
     if (*c.logLine) {
         EXPECT_EQ(count(c.logLine), 1u);
     }
     EXPECT_EQ(count("Running on Android device.") + count("Running in the desktop editor"), *c.logLine ? 1u : 0u);
     EXPECT_EQ(notifications.scheduled().size(), 1u);  // scheduled on every platform
+
+    rt.world().unloadScene();
+    Object& touch = rt.world().create("TouchButtons");
+    touch.setActive(false);
+    auto& vehicles = add<VehicleSceneManager>("Vehicles");
+    vehicles.hideDrivingUiWithoutVehicle = false;
+    vehicles.touchButtonsUi = touch;
+    rt.frame();
+    EXPECT_EQ(touch.activeSelf(), c.controlsAfter);
+    VehicleSceneManager::mobileControlsEnabled = false;  // the next test is a run of its own
 }
 
 INSTANTIATE_TEST_SUITE_P(

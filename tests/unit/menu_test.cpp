@@ -198,16 +198,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, GaragePrices,
                                            PriceCase{10, 500000, &Garage::UnlockTruck10}),
                          [](const auto& info) { return "Truck" + std::to_string(info.param.truckNumber); });
 
-TEST_F(Menu, AStoredTruckOutsideTheTenShowsNoModelAndBrowsesNowhere) {
-    stored.set(key::truck, 12);
-    Object& o = inactive("Garage");
-    auto& g = o.addComponent<Garage>();
-    for (int i = 0; i < 10; ++i) g.Trucks.emplace_back(&inactive("Truck" + std::to_string(i)));
-    o.setActive(true);
-    g.RightButton();
-    g.LeftButton();
-    EXPECT_EQ(stored.get(key::truck), 12);
-    for (const Handle<Object>& t : g.Trucks) EXPECT_FALSE(t->activeSelf());
+// A store holding a truck index outside 0-9 (from an older version, or damaged) would spawn no
+// truck in any level: the garage puts it back to truck 0, once, with a warning.
+TEST_F(Menu, AStoredTruckOutsideTheTenIsPutBackToTruckZero) {
+    for (const int bad : {10, 12, -1}) {
+        SCOPED_TRACE(bad);
+        stored.set(key::truck, bad);
+        Object& o = inactive("Garage" + std::to_string(bad));
+        auto& g = o.addComponent<Garage>();
+        for (int i = 0; i < 10; ++i) g.Trucks.emplace_back(&inactive("Truck" + std::to_string(i)));
+        const std::size_t from = rt.log().lines().size();
+        o.setActive(true);
+        EXPECT_EQ(stored.get(key::truck), 0);
+        EXPECT_EQ(rt.log().count("The stored truck " + std::to_string(bad) + " is not one of the trucks 0 to 9", from), 1u);
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(g.Trucks[static_cast<std::size_t>(i)]->activeSelf(), i == 0) << i;
+        g.RightButton();
+        EXPECT_EQ(stored.get(key::truck), 1);
+        o.setActive(false);
+        for (const Handle<Object>& t : g.Trucks) t->setActive(false);
+    }
 }
 
 // ---- the splash's notice ----------------------------------------------------------------------

@@ -252,20 +252,36 @@ TEST_F(ModeLevelsCountdown, CountsDownOnScreenOnceTheInstructionIsClosed) {
     }
 }
 
-TEST_F(ModeLevelsCountdown, ATimeOutWithNoPlayerVehicleReportsOnStandardOutputAndStaysOpen) {
-    mode = Mode::Oil;
-    withPlayerVehicle = false;
-    timeLimit = kFrame / 2;
-    start();
-    closeInstruction();
-    ::testing::internal::CaptureStdout();
-    rt.frame();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("player vehicle"), std::string::npos) << out;
-    EXPECT_FALSE(oil().gameOver);
-    EXPECT_EQ(timeText(), "00:00");
-    EXPECT_TRUE(named("Failed").activeSelf());
-    EXPECT_FALSE(named("Trailer").activeSelf());
+// A missing truck has nothing to hide and the close goes on; a missing level UI stops it there,
+// reported on standard output, and the next frame tries again.
+TEST_F(ModeLevelsCountdown, ATimeOutSkipsAMissingTruckButStaysOpenWithoutItsLevelUI) {
+    struct Case {
+        const char* what;
+        bool vehicle, levelUI;
+        const char* reported;  // on standard output, or empty
+        bool closed;
+    };
+    for (const Case& c : {Case{"no player vehicle", false, true, "", true},
+                          Case{"no level UI", true, false, "levelUI is missing", false}}) {
+        SCOPED_TRACE(c.what);
+        mode = Mode::Oil;
+        withPlayerVehicle = c.vehicle;
+        withLevelUI = c.levelUI;
+        timeLimit = kFrame / 2;
+        start();
+        closeInstruction();
+        ::testing::internal::CaptureStdout();
+        rt.frame();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        if (*c.reported) {
+            EXPECT_NE(out.find(c.reported), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out.find("is missing"), std::string::npos) << out;
+        }
+        EXPECT_EQ(oil().gameOver, c.closed);
+        EXPECT_TRUE(named("Failed").activeSelf());
+        EXPECT_EQ(named("Trailer").activeSelf(), !c.closed);
+    }
 }
 
 // ---- the Heavy Vehicle cut-scene ---------------------------------------------------------------
@@ -371,7 +387,9 @@ TEST_F(ModeLevelsHeavyCutScene, MissingPlayerVehicleAndLevelUISkipTheirSteps) {
     EXPECT_NEAR(at.z, -5, 0.05f);
 }
 
-TEST_F(ModeLevelsHeavyCutScene, AWinFreezesTheTruckAtOnceWhileTheCountdownRunsUntilTheResultShows) {
+// Once won, the level cannot time out in the 6 s before the result shows.
+TEST_F(ModeLevelsHeavyCutScene, AWinFreezesTheTruckAndTheCountdownAtOnce) {
+    timeLimit = 3;
     start();
     closeInstruction();
     rt.frame();
@@ -379,8 +397,10 @@ TEST_F(ModeLevelsHeavyCutScene, AWinFreezesTheTruckAtOnceWhileTheCountdownRunsUn
     LevelManagerHeavyVehicleMode::Instance->LevelWon();
     EXPECT_TRUE(truck->body()->isKinematic);
     const float atWin = heavy().RequiredLevelTime;
-    rt.frames(300);  // 5 s: the level is still on
-    EXPECT_NEAR(heavy().RequiredLevelTime, atWin - 5, 0.05f);
+    rt.frames(300);  // 5 s, past the time limit: the level is still on its way to the result
+    EXPECT_EQ(heavy().RequiredLevelTime, atWin);
+    EXPECT_FALSE(heavy().gameOver);
+    EXPECT_FALSE(named("Failed").activeSelf());
     EXPECT_FALSE(LevelManagerHeavyVehicleMode::Instance->won);
     EXPECT_NEAR(gameSecondsUntil([&] { return LevelManagerHeavyVehicleMode::Instance->won; }), 1, 0.02);
     EXPECT_TRUE(named("Won").activeSelf());

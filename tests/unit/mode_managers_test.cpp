@@ -42,6 +42,7 @@ struct HeavyWorld : ModeWorld {
                             m.newModePanel = panel(b, "NewMode");
                             m.rateUSPanel = panel(b, "RateUs");
                             m.UICAmera = panel(b, "UICamera");
+                            m.pausePanel = panel(b, "Pause");
                             m.levelNumText = b.root("LevelNum").addComponent<Text>();
                         }));
     }
@@ -118,6 +119,7 @@ struct OilWorld : ModeWorld {
                             m.loadingScreen = panel(b, "Loading");
                             m.modeComplete = panel(b, "ModeComplete");
                             m.UICAmera = panel(b, "UICamera");
+                            m.pausePanel = panel(b, "Pause");
                             m.levelnumText = b.root("LevelNum").addComponent<Text>();
                         }));
     }
@@ -187,6 +189,33 @@ void resumeRightAfterPausing(Runtime& rt, Manager& lm) {
 TEST_F(HeavyWorld, ResumingRightAfterPausingKeepsGameTimeRunning) { resumeRightAfterPausing(rt, start(2)); }
 
 TEST_F(OilWorld, ResumingRightAfterPausingKeepsGameTimeRunning) { resumeRightAfterPausing(rt, start(2)); }
+
+// A pause just before the win closes with it; after the win a time-out fails nothing and the
+// pause button pauses nothing, so the won panel comes and game time keeps running.
+template <class Manager>
+void aWinIsFinal(testing::GameWorld& w, Manager& lm) {
+    Runtime& rt = w.rt;
+    lm.pauseGame();
+    EXPECT_TRUE(w.named("Pause").activeSelf());
+    rt.frames(6);
+    lm.LevelWon();
+    EXPECT_FALSE(w.named("Pause").activeSelf());
+    lm.LevelFailed();
+    EXPECT_GT(w.gameSecondsUntil([&] {
+                  lm.pauseGame();
+                  return w.named("Won").activeSelf();
+              }),
+              0);
+    EXPECT_FALSE(w.named("Failed").activeSelf());
+    EXPECT_FALSE(w.named("Pause").activeSelf());
+    EXPECT_FALSE(lm.isGamePaused);
+    EXPECT_EQ(rt.time().timeScale(), 1);
+    EXPECT_FALSE(rt.log().contains(" --   game time   0  call  "));
+}
+
+TEST_F(HeavyWorld, AWinIsFinalAndLeavesNoPauseBehind) { aWinIsFinal(*this, start(2)); }
+
+TEST_F(OilWorld, AWinIsFinalAndLeavesNoPauseBehind) { aWinIsFinal(*this, start(2)); }
 
 }  // namespace
 }  // namespace haulage::game

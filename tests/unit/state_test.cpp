@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/core/runtime.h"
 #include "recorder.h"
@@ -31,6 +32,23 @@ TEST_F(CoinRules, SpendingAtThePriceLeavesZeroAndBelowItIsRefused) {
     EXPECT_TRUE(spendCoins(stored, 3000));
     EXPECT_EQ(stored.get(key::coins), 0);
     EXPECT_EQ(addCoins(stored, reward::multiplier(5)), 20000);
+}
+
+// Earning near the 32-bit limit stops at the largest balance instead of wrapping negative.
+TEST_F(CoinRules, EarningStopsAtTheLargestBalance) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {kMax - 5000, 5000}, {kMax - 1, 5000}, {kMax, reward::multiplier(5)}, {kMax - 20001, reward::multiplier(5)}};
+    for (auto [balance, earned] : cases) {
+        SCOPED_TRACE(balance);
+        stored.set(key::coins, balance);
+        const std::int32_t expected =
+            static_cast<std::int64_t>(balance) + earned > kMax ? kMax : balance + earned;
+        EXPECT_EQ(addCoins(stored, earned), expected);
+        EXPECT_EQ(stored.get(key::coins), expected);
+    }
+    EXPECT_TRUE(spendCoins(stored, 10000));
+    EXPECT_EQ(stored.get(key::coins), kMax - 1 - 10000);  // spending from just below the limit
 }
 
 TEST_F(CoinRules, FirstRunGrantReplacesTheSplashBalanceOnce) {

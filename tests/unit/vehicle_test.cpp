@@ -214,7 +214,7 @@ TEST(VehicleDriving, StrongestInputWinsAndTheDeadzoneIsIgnored) {
         float axis;       // gamepad "Throttle"
         float mobileGas;  // on-screen pedal
         bool downKey;
-        bool mobileOn;    // the scene's setting
+        bool mobileOn;    // the run's setting
         float expected;
     };
     const Case cases[] = {
@@ -230,7 +230,7 @@ TEST(VehicleDriving, StrongestInputWinsAndTheDeadzoneIsIgnored) {
         Object& ui = r.rt.world().create("Pedals");
         auto& pedals = ui.addComponent<MobileDrivingControls>();
         VehicleController& truck = r.spawn(0);
-        r.manager->mobileControlsEnabled = c.mobileOn;
+        VehicleSceneManager::mobileControlsEnabled = c.mobileOn;
         r.rt.input().setAxis("Throttle", c.axis);
         pedals.gas = c.mobileGas;
         if (c.downKey) r.hold({"Down"});

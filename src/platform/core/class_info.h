@@ -89,6 +89,9 @@ class ClassInfo {
 public:
     std::string name;
     bool isBehaviour = false;
+    /// An object carries at most one component of this class (a body, a vehicle): the content
+    /// loader refuses a second.
+    bool onePerObject = false;
     /// Makes a fresh instance; empty for an abstract class.
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
@@ -322,6 +325,12 @@ public:
         f.get = [member](const Component* self) { return Traits::get(static_cast<const T*>(self)->*member); };
         f.set = [member](Component* self, const Value& v) { return Traits::set(static_cast<T*>(self)->*member, v); };
         add(std::move(f));
+        return *this;
+    }
+
+    /// Marks the class as one per object (see ClassInfo::onePerObject).
+    Describe& onePerObject() {
+        info_.onePerObject = true;
         return *this;
     }
 

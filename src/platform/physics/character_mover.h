@@ -19,7 +19,7 @@ public:
     bool enabled = true;
 
     static void describe(Describe<CharacterMover>& d) {
-        d.HL_FIELD(radius).HL_FIELD(height).HL_FIELD(center).HL_FIELD(stepOffset).HL_FIELD(slopeLimit).HL_FIELD(enabled);
+        d.onePerObject().HL_FIELD(radius).HL_FIELD(height).HL_FIELD(center).HL_FIELD(stepOffset).HL_FIELD(slopeLimit).HL_FIELD(enabled);
     }
 
     CharacterMover();

@@ -26,7 +26,7 @@ public:
     Vec3 centerOfMass{0};      ///< in the object's local space
 
     static void describe(Describe<RigidBody>& d) {
-        d.HL_FIELD(mass).HL_FIELD(isKinematic).HL_FIELD(useGravity).HL_FIELD(drag).HL_FIELD(angularDrag)
+        d.onePerObject().HL_FIELD(mass).HL_FIELD(isKinematic).HL_FIELD(useGravity).HL_FIELD(drag).HL_FIELD(angularDrag)
             .HL_FIELD(freezeRotationX).HL_FIELD(freezeRotationY).HL_FIELD(freezeRotationZ).HL_FIELD(centerOfMass)
             .HL_OP(sleep).HL_OP(wakeUp);
     }

@@ -184,6 +184,16 @@ void FileBuilder::applyOverride(const JsonNode& ov, Object& root, const std::str
     }
 }
 
+/// A class that allows one per object (a body, a vehicle) refuses a second: a prefab copy given
+/// "components" where "overrides" was meant would otherwise carry two, both in play.
+void refuseASecondOfOne(const ClassInfo& info, const Object& o, const Where& here) {
+    if (!info.onePerObject) return;
+    for (const auto& c : o.components())
+        if (&c->classInfo() == &info)
+            fail(here, info.name + " is one per object and this object has one already (to change a prefab's own, "
+                                   "use \"overrides\" with \"path\": \"\")");
+}
+
 void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::string& path, bool inOverride) {
     const Where here{file_, node.line, path, {}};
     if (node.type != JsonNode::Type::Object) fail(here, "a component entry must be a JSON object");
@@ -211,6 +221,7 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
             }
         if (!component) fail(here, fmt::format("the prefab copy has no {} number {} here to override", info->name, index));
     } else {
+        refuseASecondOfOne(*info, o, Where{file_, cls->line, path, {}});
         component = &o.attach(info->create());
     }
 

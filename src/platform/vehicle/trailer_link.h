@@ -43,7 +43,7 @@ public:
     bool hitched = false;               ///< a reading: kept by the link
 
     static void describe(Describe<TrailerLink>& d) {
-        d.HL_FIELD(hitchDistance).HL_FIELD(maxHitchSpeed).HL_FIELD(couplingPoint).HL_FIELD(turnMotion)
+        d.onePerObject().HL_FIELD(hitchDistance).HL_FIELD(maxHitchSpeed).HL_FIELD(couplingPoint).HL_FIELD(turnMotion)
             .HL_FIELD(turnLimit).HL_FIELD(swingLimit).HL_FIELD(wheelPositions).HL_FIELD(wheelRadius)
             .HL_FIELD(suspensionRestLength).HL_FIELD(suspensionStiffness).HL_FIELD(suspensionDamping)
             .HL_FIELD(tyreGrip).HL_FIELD(parkingBrakeForce).HL_FIELD(brakeForce).HL_FIELD(hitched)

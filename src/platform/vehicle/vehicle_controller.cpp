@@ -181,7 +181,7 @@ void VehicleController::readPlayerInput() {
     float mobileThrottle = 0, mobileSteer = 0;
     bool mobileHandbrake = false;
     VehicleSceneManager* manager = VehicleSceneManager::current(world());
-    if (!manager || manager->mobileControlsEnabled) {
+    if (!manager || VehicleSceneManager::mobileControlsEnabled) {
         if (MobileDrivingControls* m = MobileDrivingControls::current(world())) {
             mobileThrottle = withDeadzone(std::clamp(m->gas, 0.0f, 1.0f) - std::clamp(m->brake, 0.0f, 1.0f), inputDeadzone);
             mobileSteer = withDeadzone(std::clamp(m->steer, -1.0f, 1.0f), inputDeadzone);

@@ -66,7 +66,7 @@ public:
     float engineRpm = 0;
 
     static void describe(Describe<VehicleController>& d) {
-        d.HL_FIELD(wheelPositions).HL_FIELD(wheelRadius).HL_FIELD(suspensionRestLength).HL_FIELD(suspensionStiffness)
+        d.onePerObject().HL_FIELD(wheelPositions).HL_FIELD(wheelRadius).HL_FIELD(suspensionRestLength).HL_FIELD(suspensionStiffness)
             .HL_FIELD(suspensionDamping).HL_FIELD(tyreGrip).HL_FIELD(allWheelDrive)
             .HL_FIELD(engineRunning).HL_FIELD(engineStartTime).HL_FIELD(enginePower).HL_FIELD(maxTorque)
             .HL_FIELD(idleRpm).HL_FIELD(maxRpm).HL_FIELD(shiftUpRpm).HL_FIELD(shiftDownRpm).HL_FIELD(gearRatios)

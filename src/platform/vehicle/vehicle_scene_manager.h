@@ -26,7 +26,9 @@ public:
     std::vector<Handle<Object>> vehicles;
     MobileControlStyle mobileControlStyle = MobileControlStyle::TouchButtons;
     bool hideDrivingUiWithoutVehicle = true;
-    bool mobileControlsEnabled = false;
+    /// The on-screen driving controls are on: one setting for the whole run, made once (where
+    /// the device is known) and kept by every scene that drives.
+    static inline bool mobileControlsEnabled = false;
     /// The driving interface, shown only while there is a player vehicle (when the setting says so).
     Handle<Object> drivingUi;
     /// The two on-screen control layouts; the one the style names is shown while enabled.
