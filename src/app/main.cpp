@@ -1,6 +1,6 @@
 // The command line.
 //
-//   haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless]
+//   haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless] [--low-quality]
 //   haulage script FILE... [--data-dir DIR] [--assets DIR]
 //   haulage validate [--assets DIR]
 //   haulage notifications [--data-dir DIR]
@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/console.h"
+#include "platform/automation/screenshot_command.h"
 #include "platform/automation/session.h"
 #include "platform/services/notifications.h"
 #ifdef HAULAGE_DESKTOP
@@ -44,7 +45,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless]\n"
+    "usage: haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless] [--low-quality]\n"
     "       haulage script FILE... [--data-dir DIR] [--assets DIR]\n"
     "       haulage validate [--assets DIR]\n"
     "       haulage notifications [--data-dir DIR]\n"
@@ -64,7 +65,8 @@ constexpr const char* kUsage =
     "  --assets DIR    the game's content (default: $HAULAGE_ASSETS, or the assets the game\n"
     "                  was built with)\n"
     "  --max-frames N  stop a play run after N frames even if the game has not quit\n"
-    "  --headless      play without a window even when there is a display\n";
+    "  --headless      play without a window even when there is a display\n"
+    "  --low-quality   draw without shadows and with fewer particles (slow graphics)\n";
 
 struct Options {
     std::string command;
@@ -73,6 +75,7 @@ struct Options {
     fs::path assets;
     long maxFrames = -1;
     bool headless = false;
+    bool lowQuality = false;
 };
 
 int usageError(const std::string& message) {
@@ -97,7 +100,9 @@ int play(const Options& options) {
     std::string noWindow = "this build has no desktop window";
 #ifdef HAULAGE_DESKTOP
     std::unique_ptr<haulage::DesktopWindow> window;
-    if (!options.headless) window = haulage::DesktopWindow::open({}, noWindow);
+    haulage::DesktopWindow::Options windowOptions;
+    windowOptions.lowQuality = options.lowQuality;
+    if (!options.headless) window = haulage::DesktopWindow::open(windowOptions, noWindow);
     const bool windowed = window != nullptr;
 #else
     const bool windowed = false;
@@ -144,8 +149,26 @@ int play(const Options& options) {
     return 0;
 }
 
+/// Gives the script console's `screenshot` an offscreen window, opened at the first picture.
+void offerScreenshots() {
+#ifdef HAULAGE_DESKTOP
+    haulage::setScreenshotCamera([](haulage::Runtime& rt, const fs::path& file) -> std::string {
+        static std::unique_ptr<haulage::DesktopWindow> shots;
+        if (!shots) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            setenv("SDL_AUDIODRIVER", "dummy", 0);  // pictures need no sound
+            std::string why;
+            shots = haulage::DesktopWindow::open({"Haulage", 1280, 720, false}, why);
+            if (!shots) return "no OpenGL context: " + why;
+        }
+        return shots->screenshot(rt, file);
+    });
+#endif
+}
+
 /// Runs one script in this process; returns its status (0, 1 or 2).
 int runScript(const std::string& file, const Options& options) {
+    offerScreenshots();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::cout << fmt::format("{}:0: cannot be read", file) << std::endl;
@@ -267,6 +290,10 @@ int main(int argc, char** argv) {
         }
         if (a == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (a == "--low-quality") {
+            options.lowQuality = true;
             continue;
         }
         if (a == "--data-dir" || a == "--assets" || a == "--max-frames") {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/references.h"
+#include "platform/automation/screenshot_command.h"
 #include "platform/automation/service_commands.h"
 #include "platform/input/input.h"
 #include "platform/media/audio_source.h"
@@ -278,6 +279,7 @@ void Console::execute(const ScriptLine& l) {
         return;
     }
     if (runServiceCommand(session_, l)) return;
+    if (runScreenshotCommand(session_, l)) return;
 
     Runtime& rt = runtime(n);
     if (cmd == "frames") {

@@ -10,6 +10,8 @@
 #include "platform/core/class_info.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_event.h"
+#include "platform/media/mesh_renderer.h"
+#include "platform/media/model_file.h"
 #include "platform/scene/media_library.h"
 
 namespace haulage {
@@ -228,6 +230,13 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
         }
         const Value converted = convert(field->type, value, w);
         if (auto err = field->set(component, converted); !err.empty()) fail(w, err);
+    }
+    // A model a mesh renderer names must be there, with the node it names.
+    if (const auto* r = dynamic_cast<const MeshRenderer*>(component)) {
+        const JsonNode* at = node.find("model") ? node.find("model") : node.find("node");
+        if (at)
+            if (std::string problem = modelProblem(content_.root(), r->model, r->node); !problem.empty())
+                fail(Where{file_, at->line, path, "MeshRenderer.model"}, problem);
     }
 }
 

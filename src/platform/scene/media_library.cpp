@@ -188,6 +188,7 @@ void readFile(const std::string& file, MediaSystem& media) {
 }  // namespace
 
 void loadMediaLibrary(const std::filesystem::path& assetsRoot, MediaSystem& media) {
+    media.setAssetsRoot(assetsRoot);
     const auto dir = assetsRoot / "media";
     if (!std::filesystem::exists(dir)) return;
     std::vector<std::filesystem::path> files;
