@@ -8,6 +8,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/media/animator.h"
+#include "platform/media/animator_controller.h"
 #include "platform/media/camera.h"
 #include "platform/media/light.h"
 #include "platform/media/media_system.h"
@@ -117,6 +118,13 @@ bool shownByModel(const Object& o) {
     return false;
 }
 
+/// Whether a model shows `o` or a body it is part of (a truck's cab collider under its body).
+bool shownByModelHere(const Object& o) {
+    for (const Object* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+        if (shownByModel(*at)) return true;
+    return false;
+}
+
 const Object& rootOf(const Object& o) {
     const Object* at = &o;
     while (at->transform().parent()) at = &at->transform().parent()->object();
@@ -194,13 +202,20 @@ SceneView sceneViewOf(Runtime& runtime, float aspect) {
                 s.model = s.model * glm::mat4_cast(glm::angleAxis(glm::radians(180.0f), Vec3(0, 1, 0)));
             s.lampsLit = lampsLit(rootOf(o));
             if (const Animator* a = animatorOver(o)) {
+                // The figure's controller says how it moves, in whichever of these words it has.
+                const AnimatorController* c = runtime.media().findController(a->controller);
+                const bool saysGrounded = c && c->parameter("grounded");
                 s.hasStance = true;
-                s.stance = Stance{a->getFloat("speed"), a->getBool("grounded"), a->getBool("crouch"), a->getBool("cover"), v.time};
+                s.stance.speed = std::max(a->getFloat("speed"), a->getBool("IsWalking") ? 1.6f : 0.0f);
+                s.stance.grounded = !saysGrounded || a->getBool("grounded");
+                s.stance.crouching = a->getBool("crouch") || a->getBool("IsLifting");
+                s.stance.inCover = a->getBool("cover");
+                s.stance.time = v.time;
             }
             v.shapes.push_back(std::move(s));
         }
         if (hasEnabledCollider(o)) {
-            if (!shownByModel(o)) addColliderShapes(o, v.shapes);
+            if (!shownByModelHere(o)) addColliderShapes(o, v.shapes);
             return;
         }
         if (!r || hasModel(r)) return;
