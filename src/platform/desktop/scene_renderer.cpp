@@ -686,7 +686,7 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     for (const Lamp* l : lamps) {
         positions.push_back(l->position);
         directions.push_back(l->direction);
-        colors.push_back(linear(l->color) * 6.0f);
+        colors.push_back(linear(l->color) * 4.0f);
     }
     glUniform1i(lit_["lampCount"], static_cast<int>(lamps.size()));
     if (!lamps.empty()) {
