@@ -191,7 +191,6 @@ std::unique_ptr<Model> ModelLibrary::load(const std::string& file, const std::st
 
     // Meshes: one part per primitive, in the renderer's vertex layout.
     std::vector<std::vector<int>> meshParts(g.meshes.size());
-    bool anyBounds = false;
     for (std::size_t mi = 0; mi < g.meshes.size(); ++mi) {
         for (const tinygltf::Primitive& prim : g.meshes[mi].primitives) {
             if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
@@ -203,6 +202,7 @@ std::unique_ptr<Model> ModelLibrary::load(const std::string& file, const std::st
             if (auto n = prim.attributes.find("NORMAL"); n != prim.attributes.end()) na = &g.accessors[static_cast<std::size_t>(n->second)];
             if (auto t = prim.attributes.find("TEXCOORD_0"); t != prim.attributes.end()) ta = &g.accessors[static_cast<std::size_t>(t->second)];
             std::vector<float> vertices(pa.count * kStride, 0.0f);
+            Vec3 boundsMin(0), boundsMax(0);
             for (std::size_t i = 0; i < pa.count; ++i) {
                 float* v = &vertices[i * kStride];
                 if (!readFloats(g, pa, i, 3, v)) {
@@ -212,9 +212,8 @@ std::unique_ptr<Model> ModelLibrary::load(const std::string& file, const std::st
                 if (!na || !readFloats(g, *na, i, 3, v + 3)) v[4] = 1;
                 if (ta) readFloats(g, *ta, i, 2, v + 6);
                 const Vec3 p(v[0], v[1], v[2]);
-                out->boundsMin = anyBounds ? glm::min(out->boundsMin, p) : p;
-                out->boundsMax = anyBounds ? glm::max(out->boundsMax, p) : p;
-                anyBounds = true;
+                boundsMin = i ? glm::min(boundsMin, p) : p;
+                boundsMax = i ? glm::max(boundsMax, p) : p;
             }
             std::vector<std::uint32_t> indices;
             if (prim.indices >= 0) {
@@ -225,6 +224,8 @@ std::unique_ptr<Model> ModelLibrary::load(const std::string& file, const std::st
                 for (std::size_t i = 0; i < pa.count; ++i) indices.push_back(static_cast<std::uint32_t>(i));
             }
             ModelPart part;
+            part.boundsMin = boundsMin;
+            part.boundsMax = boundsMax;
             if (prim.material >= 0 && prim.material < static_cast<int>(materials.size())) {
                 const MaterialLook& m = materials[static_cast<std::size_t>(prim.material)];
                 part.material = m.name;
@@ -285,6 +286,20 @@ std::unique_ptr<Model> ModelLibrary::load(const std::string& file, const std::st
             for (int root : g.scenes[static_cast<std::size_t>(scene)].nodes) walk(root, -1, false);
         } else {
             for (std::size_t i = 0; i < g.nodes.size(); ++i) walk(static_cast<int>(i), -1, false);
+        }
+    }
+    // How far the model reaches from its origin, parts placed by their nodes.
+    std::vector<Mat4> rest(out->nodes.size());
+    for (std::size_t i = 0; i < out->nodes.size(); ++i) {
+        const ModelNode& n = out->nodes[i];
+        rest[i] = (n.parent < 0 ? Mat4(1.0f) : rest[static_cast<std::size_t>(n.parent)]) * n.local;
+        for (int p : n.parts) {
+            const ModelPart& part = out->parts[static_cast<std::size_t>(p)];
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3 c((corner & 1) ? part.boundsMax.x : part.boundsMin.x, (corner & 2) ? part.boundsMax.y : part.boundsMin.y,
+                             (corner & 4) ? part.boundsMax.z : part.boundsMin.z);
+                out->radius = std::max(out->radius, glm::length(Vec3(rest[i] * Vec4(c, 1))));
+            }
         }
     }
     return out;

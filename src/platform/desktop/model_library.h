@@ -25,6 +25,7 @@ struct ModelPart {
     Vec3 emissive{0};
     std::uint32_t texture = 0;    ///< base colour texture, 0 for none
     bool blend = false;           ///< see-through (glass)
+    Vec3 boundsMin{0}, boundsMax{0};  ///< of its vertices, in its node's space
 };
 
 struct ModelNode {
@@ -37,7 +38,7 @@ struct ModelNode {
 struct Model {
     std::vector<ModelNode> nodes;  ///< parents before their children
     std::vector<ModelPart> parts;
-    Vec3 boundsMin{0}, boundsMax{0};
+    float radius = 0;  ///< a sphere about the model's origin that holds all of it at rest
 };
 
 class ModelLibrary {

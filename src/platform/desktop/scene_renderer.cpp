@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,7 +58,8 @@ in vec4 sunPos;
 uniform vec4 baseColor;
 uniform sampler2D baseTexture;
 uniform int hasTexture;
-uniform float roughness;
+uniform float specular;   // highlight strength, 0 for a rough surface
+uniform float shininess;
 uniform vec3 emissive;
 uniform float grain;
 uniform vec3 sunDirection;
@@ -88,12 +90,8 @@ float sunShadow(float facing) {
     vec3 s = sunPos.xyz / sunPos.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - facing);
-    float lit = 0.0;
-    lit += texture(shadowMap, vec3(s.xy + vec2(-0.5, -0.5) * shadowTexel, s.z - bias));
-    lit += texture(shadowMap, vec3(s.xy + vec2(0.5, -0.5) * shadowTexel, s.z - bias));
-    lit += texture(shadowMap, vec3(s.xy + vec2(-0.5, 0.5) * shadowTexel, s.z - bias));
-    lit += texture(shadowMap, vec3(s.xy + vec2(0.5, 0.5) * shadowTexel, s.z - bias));
-    return lit * 0.25;
+    // One filtered look-up: the comparison is blended over the four nearest texels.
+    return texture(shadowMap, vec3(s.xy, s.z - bias));
 }
 
 void main() {
@@ -105,7 +103,7 @@ void main() {
     vec4 albedo = baseColor;
     if (hasTexture == 1) albedo *= texture(baseTexture, texUv);
     if (grain > 0.0) {
-        float g = noise(worldPos.xz * 0.45) * 0.6 + noise(worldPos.xz * 2.3) * 0.4;
+        float g = noise(worldPos.xz * 0.6);
         albedo.rgb *= 1.0 + grain * (g - 0.5);
     }
     float facing = dot(n, -sunDirection);
@@ -114,9 +112,10 @@ void main() {
     float diffuse = clamp((facing + 0.15) / 1.15, 0.0, 1.0);
     vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
     vec3 color = albedo.rgb * (ambient + sunColor * diffuse * shade);
-    float gloss = clamp(1.0 - roughness, 0.0, 1.0);
-    vec3 h = normalize(v - sunDirection);
-    color += sunColor * shade * pow(max(dot(n, h), 0.0), 4.0 + 160.0 * gloss) * gloss * 0.6;
+    if (specular > 0.0) {  // the same for a whole surface: rough ones skip it
+        vec3 h = normalize(v - sunDirection);
+        color += sunColor * shade * pow(max(dot(n, h), 0.0), shininess) * specular;
+    }
     for (int i = 0; i < lampCount; ++i) {
         vec3 d = lampPosition[i] - worldPos;
         float far = length(d);
@@ -128,7 +127,7 @@ void main() {
     color += emissive;
     float fog = smoothstep(fogRange.x, fogRange.y, distance);
     color = mix(color, fogColor, fog);
-    fragment = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), albedo.a);
+    fragment = vec4(sqrt(max(color, vec3(0.0))), albedo.a);
 }
 )";
 
@@ -186,7 +185,7 @@ void main() {
     }
     // The horizon melts into the fog the distance fades into.
     color = mix(color, fogColor, 1.0 - smoothstep(0.0, 0.18, abs(up)));
-    fragment = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), 1.0);
+    fragment = vec4(sqrt(max(color, vec3(0.0))), 1.0);
 }
 )";
 
@@ -317,8 +316,9 @@ Vertices cylinderVertices() {
 
 // ---- colour ----------------------------------------------------------------------------------
 
-/// Colours in content are as seen on screen; the lighting works on light amounts.
-Vec3 linear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f)); }
+/// Colours in content are as seen on screen; the lighting works on light amounts (the screen
+/// takes their square roots: a gamma of 2, close to the screen's own and cheap to work out).
+Vec3 linear(const Vec3& c) { return glm::max(c, Vec3(0)) * glm::max(c, Vec3(0)); }
 Vec4 linear(const Vec4& c) { return Vec4(linear(Vec3(c)), c.w); }
 
 bool isLamp(const std::string& material) { return material == "lamp_head" || material == "lamp_tail"; }
@@ -499,9 +499,6 @@ void SceneRenderer::useAssets(const std::filesystem::path& root) {
 std::vector<std::string> SceneRenderer::takeProblems() {
     std::vector<std::string> out = std::move(problems_);
     problems_.clear();
-    if (models_) {
-        static_cast<void>(0);
-    }
     return out;
 }
 
@@ -581,7 +578,7 @@ void SceneRenderer::draw(const SceneView& view, int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         glViewport(0, 0, t.size, t.size);
         const Vec3 floor = linear(pass.sky.ground) * 0.6f + Vec3(0.02f);
-        glClearColor(std::pow(floor.x, 1 / 2.2f), std::pow(floor.y, 1 / 2.2f), std::pow(floor.z, 1 / 2.2f), 1);
+        glClearColor(std::sqrt(floor.x), std::sqrt(floor.y), std::sqrt(floor.z), 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Pass into = pass;
         into.intoTexture = true;
@@ -602,8 +599,8 @@ void SceneRenderer::draw(const SceneView& view, int width, int height) {
         return;
     }
     const Mat4 viewProjection = view.projection * view.view;
-    drawSky(viewProjection, view.eyePosition, pass.sky, pass.sunDirection, view.time);
-    drawScene(view, viewProjection, view.eyePosition, pass);
+    drawScene(view, viewProjection, view.eyePosition, pass,
+              [&] { drawSky(viewProjection, view.eyePosition, pass.sky, pass.sunDirection, view.time); });
     drawParticles(view, viewProjection, view.eyePosition);
     if (models_)
         for (const std::string& p : models_->problems())
@@ -622,14 +619,16 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     glUseProgram(depth_.id);
     glUniformMatrix4fv(depth_["viewProjection"], 1, GL_FALSE, glm::value_ptr(sunViewProjection));
     Pass pass;
-    for (const Shape& s : view.shapes)
-        if (!s.translucent) drawShape(s, true, false, pass);
+    for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, 1e9f))
+        if (!s->translucent) drawShape(*s, true, false, pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const SkyLook& sky, const Vec3& sunDirection,
                             double time) {
-    glDisable(GL_DEPTH_TEST);
+    // After the solids: only the pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(sky_.id);
     const Mat4 inverse = glm::inverse(viewProjection);
@@ -648,9 +647,41 @@ void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const S
     glBindVertexArray(skyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
-void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Pass& pass) {
+std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest) {
+    // The view's six planes (each row combination of the matrix), pointing inwards.
+    const Mat4 m = glm::transpose(viewProjection);
+    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    std::vector<std::pair<float, const Shape*>> near;
+    near.reserve(view.shapes.size());
+    for (const Shape& s : view.shapes) {
+        const Vec3 centre(s.model[3]);
+        const float scale = std::max({glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), glm::length(Vec3(s.model[2]))});
+        float reach = 0.87f;  // a unit shape's corner
+        if (!s.modelFile.empty() && models_)
+            if (const Model* model = models_->model(s.modelFile, s.node)) reach = model->radius;
+        const float radius = reach * scale + 0.01f;
+        const float distance = glm::length(centre - eye);
+        if (distance - radius > farthest) continue;
+        bool inside = true;
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) {
+                inside = false;
+                break;
+            }
+        if (inside) near.emplace_back(distance, &s);
+    }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Shape*> out;
+    out.reserve(near.size());
+    for (const auto& n : near) out.push_back(n.second);
+    return out;
+}
+
+void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Pass& pass,
+                              const std::function<void()>& sky) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);  // the eye's Z flip turns windings round
@@ -696,12 +727,16 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
         glUniform3fv(lit_["lampColor"], n, glm::value_ptr(colors[0]));
     }
 
-    for (const Shape& s : view.shapes)
-        if (!s.translucent) drawShape(s, false, false, pass);
+    // Nearest first, so hidden surfaces are not shaded; see-through ones farthest first.
+    const std::vector<const Shape*> shown = visible(view, viewProjection, eye, pass.sky.fogEnd);
+    for (const Shape* s : shown)
+        if (!s->translucent) drawShape(*s, false, false, pass);
+    if (sky) sky();
+    glUseProgram(lit_.id);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Shape& s : view.shapes) drawShape(s, false, true, pass);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) drawShape(**it, false, true, pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -720,7 +755,9 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
     };
     auto surface = [&](Vec4 color, float roughness, Vec3 emissive, std::uint32_t texture, bool worldUv, Vec2 tiling, float grain) {
         glUniform4fv(p["baseColor"], 1, glm::value_ptr(color));
-        glUniform1f(p["roughness"], roughness);
+        const float gloss = std::clamp(1.0f - roughness, 0.0f, 1.0f);
+        glUniform1f(p["specular"], gloss > 0.2f ? gloss * 0.6f : 0.0f);
+        glUniform1f(p["shininess"], 4.0f + 160.0f * gloss);
         glUniform3fv(p["emissive"], 1, glm::value_ptr(emissive));
         glUniform1i(p["hasTexture"], texture ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -741,7 +778,7 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
             if (!listed && !s.translucent) color = s.color;
             const std::uint32_t texture = look.texture.empty() ? 0 : models_->texture(look.texture);
             const float size = std::max({glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[2]))});
-            surface(linear(color), look.roughness, linear(look.emissive), texture, true, look.tiling, size > 8 ? 0.18f : 0.0f);
+            surface(linear(color), look.roughness, linear(look.emissive), texture, true, look.tiling, size > 8 ? 0.12f : 0.0f);
         }
         const Mesh& m = mesh(s.kind);
         glBindVertexArray(m.vertexArray);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ class ModelLibrary;
 struct RenderQuality {
     bool shadows = true;
     float particles = 1;  ///< share of each effect's particles drawn
-    int shadowSize = 2048;
+    int shadowSize = 1536;
 
     /// The lower setting: no shadows, a third of the particles.
     static RenderQuality low() { return {false, 0.35f, 0}; }
@@ -67,10 +68,14 @@ private:
     struct Pass;
 
     void drawShadows(const SceneView& view, const Mat4& sunViewProjection);
-    void drawScene(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Pass& pass);
+    /// The solids, then `sky` (behind them), then the see-through ones.
+    void drawScene(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Pass& pass,
+                   const std::function<void()>& sky = {});
     void drawSky(const Mat4& viewProjection, const Vec3& eye, const SkyLook& sky, const Vec3& sunDirection, double time);
     void drawParticles(const SceneView& view, const Mat4& viewProjection, const Vec3& eye);
     void drawShape(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass);
+    /// The shapes inside `viewProjection`'s view and within `farthest` metres of `eye`, nearest first.
+    std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest);
     Mesh& mesh(ShapeKind kind);
     Target& target(const std::string& name);
 
