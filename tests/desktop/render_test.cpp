@@ -246,18 +246,18 @@ TEST(RenderedWorld, TheTruckModelIsDrawnWithTurningWheelsAndTheMinimapShowsAMap)
         EXPECT_LT(darkest, 150) << "a tyre where the front wheel is";
 
         // Rolling at 30 km/h, the wheels turn by the distance covered over their radius.
-        const Shape* first = nullptr;
-        Mat4 before{1.0f}, after{1.0f};
         truck->setSpeedKmh(30);
         rt.frames(20);
         truck->setSpeedKmh(30);
         rt.frame();
-        first = wheelShape(sceneViewOf(rt, 1));
-        ASSERT_NE(first, nullptr) << "the front wheel is drawn with its wheel model";
-        before = first->model;
+        const SceneView first = sceneViewOf(rt, 1);
+        ASSERT_NE(wheelShape(first), nullptr) << "the front wheel is drawn with its wheel model";
+        const Mat4 before = wheelShape(first)->model;
         const Vec3 from = truckObject.transform().position();
         rt.frame();
-        after = wheelShape(sceneViewOf(rt, 1))->model;
+        const SceneView second = sceneViewOf(rt, 1);
+        ASSERT_NE(wheelShape(second), nullptr);
+        const Mat4 after = wheelShape(second)->model;
         const float travelled = glm::length(truckObject.transform().position() - from);
         const Vec3 upBefore = glm::normalize(Vec3(before[1])), upAfter = glm::normalize(Vec3(after[1]));
         const float turned = std::acos(std::clamp(glm::dot(upBefore, upAfter), -1.0f, 1.0f));
