@@ -27,6 +27,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/console.h"
+#include "platform/automation/screenshot_command.h"
 #include "platform/automation/session.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
@@ -52,6 +53,7 @@ struct Options {
     fs::path assets;
     long maxFrames = -1;
     bool headless = false;
+    bool lowQuality = false;
 };
 
 fs::path defaultAssets() {
@@ -78,7 +80,9 @@ int play(const Options& options) {
     std::string noWindow = "this build has no desktop window";
 #ifdef HAULAGE_DESKTOP
     std::unique_ptr<haulage::DesktopWindow> window;
-    if (!options.headless) window = haulage::DesktopWindow::open({}, noWindow);
+    haulage::DesktopWindow::Options windowOptions;
+    windowOptions.lowQuality = options.lowQuality;
+    if (!options.headless) window = haulage::DesktopWindow::open(windowOptions, noWindow);
     const bool windowed = window != nullptr;
 #else
     const bool windowed = false;
@@ -134,7 +138,25 @@ int play(const Options& options) {
 }
 
 /// Runs one script in this process; returns its status (0, 1 or 2).
+/// Gives the script console's `screenshot` an offscreen window, opened at the first picture.
+void offerScreenshots() {
+#ifdef HAULAGE_DESKTOP
+    haulage::setScreenshotCamera([](haulage::Runtime& rt, const fs::path& file) -> std::string {
+        static std::unique_ptr<haulage::DesktopWindow> shots;
+        if (!shots) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            setenv("SDL_AUDIODRIVER", "dummy", 0);  // pictures need no sound
+            std::string why;
+            shots = haulage::DesktopWindow::open({"Haulage", 1280, 720, false}, why);
+            if (!shots) return "no OpenGL context: " + why;
+        }
+        return shots->screenshot(rt, file);
+    });
+#endif
+}
+
 int runScript(const std::string& file, const Options& options) {
+    offerScreenshots();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::cout << fmt::format("{}:0: cannot be read", file) << std::endl;
@@ -328,6 +350,7 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(wholeNumberFrom(1));
     play.add_flag("--headless", options.headless, "play without a window even when there is a display");
+    play.add_flag("--low-quality", options.lowQuality, "draw without shadows and with fewer particles (slow graphics)");
 
     CLI::App& script = *app.add_subcommand("script",
         "run automation scripts, each in a fresh process state and (unless --data-dir is given) a fresh data "

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/references.h"
+#include "platform/automation/screenshot_command.h"
 #include "platform/automation/service_commands.h"
 #include "platform/input/input.h"
 #include "platform/media/audio_source.h"
@@ -269,6 +270,7 @@ const std::vector<std::pair<std::string, Console::Command>>& Console::commands()
             rt.scenes().load(index);
             rt.frame();
         });
+        add({"screenshot FILE"}, [](Console& c, const ScriptLine& l) { runScreenshotCommand(c.session_, l); }, checkScreenshotCommand);
         add({"frames N"},
             [](Console& c, const ScriptLine& l) {
                 Runtime& rt = c.runtime(l.number);

@@ -1,41 +1,232 @@
 #include "platform/desktop/scene_renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/desktop/gl.h"
+#include "platform/desktop/model_library.h"
+#include "platform/scene/json_doc.h"
 
 namespace haulage {
 
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
+constexpr int kMaxLamps = 8;
+constexpr int kTextureSize = 256;  // a camera drawing into a texture (the minimap)
+
+// ---- shaders ---------------------------------------------------------------------------------
+
+constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
 uniform mat4 model;
+uniform mat3 normalMatrix;
 uniform mat4 viewProjection;
+uniform mat4 sunViewProjection;
+uniform int worldUv;      // unit shapes: the texture is laid in metres over the world
+uniform vec2 tiling;
+uniform vec2 uvOffset;
+uniform vec3 eye;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform vec3 skyAmbient;
+uniform vec3 groundAmbient;
+out vec3 worldPos;
 out vec3 worldNormal;
+out vec2 texUv;
+out vec4 sunPos;
+out vec3 litAmbient;  // the sky's light and the sun's, before the shadow: flat faces light evenly
+out vec3 litSun;
+out float facing;
 void main() {
-    worldNormal = mat3(transpose(inverse(model))) * normal;
-    gl_Position = viewProjection * model * vec4(position, 1.0);
+    vec4 w = model * vec4(position, 1.0);
+    worldPos = w.xyz;
+    vec3 normalOut = normalize(normalMatrix * normal);
+    if (dot(normalOut, eye - w.xyz) < 0.0) normalOut = -normalOut;  // the inside of a thin part
+    worldNormal = normalOut;
+    facing = dot(normalOut, -sunDirection);
+    // Wrapped diffuse keeps the shaded side soft, as a low-poly look wants.
+    litSun = sunColor * clamp((facing + 0.15) / 1.15, 0.0, 1.0);
+    litAmbient = mix(groundAmbient, skyAmbient, normalOut.y * 0.5 + 0.5);
+    vec3 n = abs(normalOut);
+    vec2 planar = n.y > 0.6 ? w.xz : (n.x > n.z ? w.zy : w.xy);
+    texUv = (worldUv == 1 ? planar * tiling : uv) + uvOffset;
+    sunPos = sunViewProjection * w;
+    gl_Position = viewProjection * w;
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 worldPos;
 in vec3 worldNormal;
-uniform vec4 color;
-uniform vec3 lightDirection;
-uniform vec3 lightColor;
+in vec2 texUv;
+in vec4 sunPos;
+in vec3 litAmbient;
+in vec3 litSun;
+in float facing;
+uniform vec4 baseColor;
+uniform sampler2D baseTexture;
+uniform int hasTexture;
+uniform float specular;   // highlight strength, 0 for a rough surface
+uniform float shininess;
+uniform vec3 emissive;
+uniform float grain;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform vec3 skyAmbient;
+uniform vec3 groundAmbient;
+uniform sampler2DShadow shadowMap;
+uniform int shadows;
+uniform float shadowTexel;
+uniform int lampCount;
+uniform vec3 lampPosition[8];
+uniform vec3 lampDirection[8];
+uniform vec3 lampColor[8];
+uniform vec3 eye;
+uniform vec3 fogColor;
+uniform vec2 fogRange;
+out vec4 fragment;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+
+float sunShadow(float facing) {
+    if (shadows == 0 || facing <= 0.0) return 1.0;
+    vec3 s = sunPos.xyz / sunPos.w * 0.5 + 0.5;
+    if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    float bias = 0.0015 + 0.002 * (1.0 - facing);
+    // One filtered look-up: the comparison is blended over the four nearest texels.
+    return texture(shadowMap, vec3(s.xy, s.z - bias));
+}
+
+void main() {
+    vec3 toEye = eye - worldPos;
+    float distance = length(toEye);
+    vec4 albedo = baseColor;
+    if (hasTexture == 1) albedo *= texture(baseTexture, texUv);
+    if (grain > 0.0) {
+        float g = noise(worldPos.xz * 0.6);
+        albedo.rgb *= 1.0 + grain * (g - 0.5);
+    }
+    float shade = sunShadow(facing);
+    vec3 color = albedo.rgb * (litAmbient + litSun * shade);
+    vec3 n = worldNormal;
+    if (specular > 0.0) {  // the same for a whole surface: rough ones skip it
+        vec3 h = normalize(toEye / max(distance, 1e-4) - sunDirection);
+        color += sunColor * shade * pow(max(dot(n, h), 0.0), shininess) * specular;
+    }
+    for (int i = 0; i < lampCount; ++i) {
+        vec3 d = lampPosition[i] - worldPos;
+        float far = length(d);
+        vec3 l = d / max(far, 1e-4);
+        float cone = smoothstep(0.72, 0.93, dot(-l, lampDirection[i]));
+        float falloff = 1.0 / (1.0 + 0.012 * far * far);
+        color += albedo.rgb * lampColor[i] * max(dot(n, l), 0.0) * cone * falloff;
+    }
+    color += emissive;
+    float fog = smoothstep(fogRange.x, fogRange.y, distance);
+    color = mix(color, fogColor, fog);
+    fragment = vec4(sqrt(max(color, vec3(0.0))), albedo.a);
+}
+)";
+
+constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 model;
+uniform mat4 viewProjection;
+void main() { gl_Position = viewProjection * model * vec4(position, 1.0); }
+)";
+
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 screen;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    screen = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 screen;
+uniform mat4 inverseViewProjection;
+uniform vec3 eye;
+uniform vec3 zenith;
+uniform vec3 horizon;
+uniform vec3 ground;
+uniform vec3 fogColor;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform int stars;
+uniform float time;
+out vec4 fragment;
+float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 45.164))) * 43758.5453); }
+void main() {
+    vec4 far = inverseViewProjection * vec4(screen, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - eye);
+    float up = dir.y;
+    vec3 color = up >= 0.0 ? mix(horizon, zenith, pow(clamp(up, 0.0, 1.0), 0.55))
+                           : mix(horizon, ground, pow(clamp(-up, 0.0, 1.0), 0.35));
+    vec3 toSun = -sunDirection;
+    float s = max(dot(dir, toSun), 0.0);
+    if (stars == 1) {
+        // The moon where the light comes from, and a field of stars that twinkle a little.
+        color += sunColor * 3.0 * smoothstep(0.9993, 0.9996, s) + sunColor * 0.25 * pow(s, 200.0);
+        vec3 cell = floor(dir * 220.0);
+        float h = hash(cell);
+        if (up > 0.05 && h > 0.9965)
+            color += vec3(0.9, 0.92, 1.0) * (0.4 + 0.6 * hash(cell + floor(time * 1.3))) * smoothstep(0.05, 0.3, up);
+    } else {
+        color += sunColor * (4.0 * smoothstep(0.9990, 0.9994, s) + 0.35 * pow(s, 48.0) + 0.15 * pow(s, 6.0));
+    }
+    // The horizon melts into the fog the distance fades into.
+    color = mix(color, fogColor, 1.0 - smoothstep(0.0, 0.18, abs(up)));
+    fragment = vec4(sqrt(max(color, vec3(0.0))), 1.0);
+}
+)";
+
+constexpr const char* kPointVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 color;
+layout(location = 2) in float size;
+uniform mat4 viewProjection;
+uniform float pixelsPerUnit;
+out vec4 tint;
+void main() {
+    gl_Position = viewProjection * vec4(position, 1.0);
+    gl_PointSize = clamp(size * pixelsPerUnit / max(gl_Position.w, 0.1), 1.0, 48.0);
+    tint = color;
+}
+)";
+
+constexpr const char* kPointFragment = R"(#version 330 core
+in vec4 tint;
+uniform int round;
 out vec4 fragment;
 void main() {
-    vec3 n = normalize(worldNormal);
-    float facing = max(dot(n, -lightDirection), 0.0);
-    vec3 lit = color.rgb * (vec3(0.42) + 0.58 * facing * lightColor);
-    fragment = vec4(min(lit, vec3(1.0)), color.a);
+    float a = tint.a;
+    if (round == 1) {
+        vec2 p = gl_PointCoord * 2.0 - 1.0;
+        float r = dot(p, p);
+        if (r > 1.0) discard;
+        a *= 1.0 - r * r * 0.6;
+    }
+    fragment = vec4(tint.rgb, a);
 }
 )";
 
@@ -46,7 +237,7 @@ GLuint compile(GLenum kind, const char* source) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char message[1024] = {};
+        char message[2048] = {};
         glGetShaderInfoLog(shader, sizeof message, nullptr, message);
         glDeleteShader(shader);
         throw std::runtime_error(std::string("a shader does not compile: ") + message);
@@ -54,12 +245,31 @@ GLuint compile(GLenum kind, const char* source) {
     return shader;
 }
 
-/// Position and normal, three floats each, per vertex of a triangle list.
+GLuint link(const char* vertex, const char* fragment) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char message[2048] = {};
+        glGetProgramInfoLog(program, sizeof message, nullptr, message);
+        throw std::runtime_error(std::string("the scene's shaders do not link: ") + message);
+    }
+    return program;
+}
+
+// ---- unit shapes -----------------------------------------------------------------------------
+
+/// Position, normal and texture coordinate per vertex of a triangle list.
 using Vertices = std::vector<float>;
 
-void vertex(Vertices& out, const Vec3& p, const Vec3& n) {
-    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-}
+void vertex(Vertices& out, const Vec3& p, const Vec3& n, Vec2 uv = Vec2(0)) { out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y}); }
 
 Vertices boxVertices() {
     Vertices out;
@@ -71,7 +281,8 @@ Vertices boxVertices() {
             w[(axis + 2) % 3] = 1;
             const Vec3 c = n * 0.5f;
             const Vec3 corners[4] = {c - (u + w) * 0.5f, c + (u - w) * 0.5f, c + (u + w) * 0.5f, c - (u - w) * 0.5f};
-            for (int i : {0, 1, 2, 0, 2, 3}) vertex(out, corners[i], n);
+            const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int i : {0, 1, 2, 0, 2, 3}) vertex(out, corners[i], n, uvs[i]);
         }
     return out;
 }
@@ -114,25 +325,98 @@ Vertices cylinderVertices() {
     return out;
 }
 
+// ---- colour ----------------------------------------------------------------------------------
+
+/// Colours in content are as seen on screen; the lighting works on light amounts (the screen
+/// takes their square roots: a gamma of 2, close to the screen's own and cheap to work out).
+Vec3 linear(const Vec3& c) { return glm::max(c, Vec3(0)) * glm::max(c, Vec3(0)); }
+Vec4 linear(const Vec4& c) { return Vec4(linear(Vec3(c)), c.w); }
+
+bool isLamp(const std::string& material) { return material == "lamp_head" || material == "lamp_tail"; }
+
+/// A steady number in 0-1 for particle `i` of an effect.
+float random01(std::uint32_t seed, std::uint32_t i, std::uint32_t salt) {
+    std::uint32_t h = seed ^ (i * 0x9E3779B9u) ^ (salt * 0x85EBCA6Bu);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0x1000000u);
+}
+
+/// Wraps `x` into [-r, r) around `centre`, so a field of particles follows the camera without
+/// sliding with it.
+float wrapAround(float x, float centre, float r) {
+    const float span = 2 * r;
+    return centre - r + std::fmod(std::fmod(x - (centre - r), span) + span, span);
+}
+
+// ---- figures ---------------------------------------------------------------------------------
+
+/// The turn of a limb about its joint's X axis for a figure's stance, radians (positive swings
+/// forward), or 0 for a node that is not a limb.
+float limbSwing(const std::string& node, const Stance& s) {
+    const float pace = std::min(s.speed / 3.5f, 1.6f);
+    const float phase = static_cast<float>(s.time) * (4.0f + 3.0f * pace);
+    const float stride = std::sin(phase) * 0.55f * pace;
+    const bool left = !node.empty() && node.back() == 'L';
+    const float side = left ? 1.0f : -1.0f;
+    const bool crouch = s.crouching || s.inCover;
+    if (node.rfind("upper_leg", 0) == 0) {
+        if (!s.grounded) return 0.9f;
+        return (crouch ? 1.1f : 0.0f) + side * stride;
+    }
+    if (node.rfind("lower_leg", 0) == 0) {
+        if (!s.grounded) return -1.3f;
+        return (crouch ? -1.6f : 0.0f) - std::max(0.0f, side * std::cos(phase)) * 0.9f * pace;
+    }
+    if (node.rfind("upper_arm", 0) == 0) {
+        if (!s.grounded) return -2.4f;
+        return (s.inCover ? 0.9f : 0.0f) - side * stride * 0.9f;
+    }
+    if (node.rfind("lower_arm", 0) == 0) return s.inCover ? 1.0f : 0.25f + 0.35f * pace;
+    if (node == "torso") return crouch ? 0.35f : 0.08f * pace;
+    return 0;
+}
+
 }  // namespace
 
-SceneRenderer::SceneRenderer() {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("the scene's shaders do not link");
-    modelAt_ = glGetUniformLocation(program_, "model");
-    viewProjectionAt_ = glGetUniformLocation(program_, "viewProjection");
-    colorAt_ = glGetUniformLocation(program_, "color");
-    lightDirectionAt_ = glGetUniformLocation(program_, "lightDirection");
-    lightColorAt_ = glGetUniformLocation(program_, "lightColor");
+int SceneRenderer::Program::operator[](std::string_view name) const {
+    auto it = at.find(name);
+    return it == at.end() ? -1 : it->second;
+}
+
+/// One drawing of the scene: through the window's camera, or into a texture.
+struct SceneRenderer::Pass {
+    bool intoTexture = false;
+    SkyLook sky;
+    Vec3 sunDirection{0, -1, 0}, sunColor{1};
+    Mat4 sunViewProjection{1.0f};
+    bool shadows = false;
+};
+
+SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
+    auto program = [](const char* vs, const char* fs) {
+        Program p;
+        p.id = link(vs, fs);
+        GLint count = 0;
+        glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            char name[128] = {};
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(p.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+            std::string n = name;
+            if (auto bracket = n.find('['); bracket != std::string::npos) n = n.substr(0, bracket);
+            p.at[n] = glGetUniformLocation(p.id, name);
+        }
+        return p;
+    };
+    lit_ = program(kLitVertex, kLitFragment);
+    depth_ = program(kDepthVertex, kDepthFragment);
+    sky_ = program(kSkyVertex, kSkyFragment);
+    points_ = program(kPointVertex, kPointFragment);
 
     auto upload = [](Mesh& m, const Vertices& v) {
         glGenVertexArrays(1, &m.vertexArray);
@@ -140,24 +424,99 @@ SceneRenderer::SceneRenderer() {
         glBindVertexArray(m.vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, m.buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-        m.vertexCount = static_cast<int>(v.size() / 6);
+        for (GLuint a = 0; a < 3; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(a * 3 * sizeof(float))));
+        }
+        m.vertexCount = static_cast<int>(v.size() / 8);
     };
     upload(box_, boxVertices());
     upload(sphere_, sphereVertices());
     upload(cylinder_, cylinderVertices());
+    glGenVertexArrays(1, &skyArray_);
+
+    glGenVertexArrays(1, &pointArray_);
+    glGenBuffers(1, &pointBuffer_);
+    glBindVertexArray(pointArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, pointBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
+
+    if (quality_.shadows && quality_.shadowSize > 0) {
+        glGenTextures(1, &shadowMap_);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, quality_.shadowSize, quality_.shadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (!complete) {
+            problems_.push_back("the shadow map cannot be made here; drawing without shadows");
+            quality_.shadows = false;
+        }
+    } else {
+        quality_.shadows = false;
+    }
 }
 
 SceneRenderer::~SceneRenderer() {
+    models_.reset();
+    for (auto& [name, t] : targets_) {
+        glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
     for (Mesh* m : {&box_, &sphere_, &cylinder_}) {
         glDeleteBuffers(1, &m->buffer);
         glDeleteVertexArrays(1, &m->vertexArray);
     }
-    glDeleteProgram(program_);
+    glDeleteBuffers(1, &pointBuffer_);
+    glDeleteVertexArrays(1, &pointArray_);
+    glDeleteVertexArrays(1, &skyArray_);
+    for (Program* p : {&lit_, &depth_, &sky_, &points_}) glDeleteProgram(p->id);
+}
+
+void SceneRenderer::useAssets(const std::filesystem::path& root) {
+    if (models_ && root == root_) return;
+    root_ = root;
+    models_ = std::make_unique<ModelLibrary>(root);
+    modelProblemsTaken_ = 0;
+    looks_ = Looks{};
+    try {
+        looks_ = readLooks((root / "materials.json").string());
+    } catch (const ContentError& e) {
+        problems_.push_back(e.what());
+    }
+}
+
+std::vector<std::string> SceneRenderer::takeProblems() {
+    std::vector<std::string> out = std::move(problems_);
+    problems_.clear();
+    return out;
+}
+
+std::uint32_t SceneRenderer::texture(std::string_view name) const {
+    auto it = targets_.find(name);
+    return it == targets_.end() ? 0 : it->second.color;
 }
 
 SceneRenderer::Mesh& SceneRenderer::mesh(ShapeKind kind) {
@@ -169,38 +528,391 @@ SceneRenderer::Mesh& SceneRenderer::mesh(ShapeKind kind) {
     return box_;
 }
 
-void SceneRenderer::draw(const SceneView& view, int width, int height) {
-    glViewport(0, 0, width, height);
-    glClearColor(view.sky.x, view.sky.y, view.sky.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!view.hasCamera) return;
+SceneRenderer::Target& SceneRenderer::target(const std::string& name) {
+    Target& t = targets_[name];
+    if (t.framebuffer) return t;
+    t.size = kTextureSize;
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.size, t.size);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return t;
+}
 
+void SceneRenderer::draw(const SceneView& view, int width, int height) {
+    GLint window = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+    Pass pass;
+    pass.sky = looks_.sky(view.sky);
+    if (view.sceneSun) {
+        pass.sunDirection = view.lightDirection;
+    } else {
+        const float e = glm::radians(pass.sky.sunElevation), a = glm::radians(pass.sky.sunAzimuth);
+        pass.sunDirection = -Vec3(std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a));
+    }
+    // A sun low under the horizon still lights from above: the sky's own light is what sets the mood.
+    if (pass.sunDirection.y > -0.25f) pass.sunDirection = glm::normalize(Vec3(pass.sunDirection.x, -0.25f, pass.sunDirection.z));
+    const float sceneStrength = view.sceneSun ? glm::length(view.lightColor) / std::sqrt(3.0f) : 1.0f;
+    pass.sunColor = linear(pass.sky.sun) * pass.sky.sunIntensity * std::min(sceneStrength, 2.0f);
+    pass.shadows = quality_.shadows && view.hasCamera;
+
+    if (pass.shadows) {
+        // The shadow map covers the ground in front of the camera.
+        const Mat4 eyeToWorld = glm::inverse(view.view);
+        const Vec3 forward = -glm::normalize(Vec3(eyeToWorld[2]));
+        Vec3 focus = view.eyePosition + glm::normalize(Vec3(forward.x, 0, forward.z) + Vec3(0, 1e-4f, 0)) * 14.0f;
+        focus.y = view.eyePosition.y - 3;
+        constexpr float kReach = 36, kDepth = 160;
+        const float texel = 2 * kReach / static_cast<float>(quality_.shadowSize);
+        const Mat4 sunView = glm::lookAt(Vec3(0), pass.sunDirection, std::abs(pass.sunDirection.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0));
+        Vec3 f = Vec3(sunView * Vec4(focus, 1));
+        f.x = std::floor(f.x / texel) * texel;  // whole texels: the shadows do not crawl as the camera moves
+        f.y = std::floor(f.y / texel) * texel;
+        const Mat4 projection = glm::ortho(f.x - kReach, f.x + kReach, f.y - kReach, f.y + kReach, -f.z - kDepth, -f.z + kDepth);
+        pass.sunViewProjection = projection * sunView;
+        drawShadows(view, pass.sunViewProjection);
+    }
+
+    for (const Eye& e : view.textureEyes) {
+        Target& t = target(e.targetTexture);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glViewport(0, 0, t.size, t.size);
+        const Vec3 floor = linear(pass.sky.ground) * 0.6f + Vec3(0.02f);
+        glClearColor(std::sqrt(floor.x), std::sqrt(floor.y), std::sqrt(floor.z), 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Pass into = pass;
+        into.intoTexture = true;
+        into.sky.fogStart = 1e5f;
+        into.sky.fogEnd = 2e5f;
+        into.sky.ambient = glm::max(pass.sky.ambient, Vec3(0.55f));  // a map is readable at night too
+        drawScene(view, e.projection * e.view, e.position, into);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!view.hasCamera) {
+        const Vec3 c = pass.sky.horizon;
+        glClearColor(c.x, c.y, c.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    const Mat4 viewProjection = view.projection * view.view;
+    drawScene(view, viewProjection, view.eyePosition, pass,
+              [&] { drawSky(viewProjection, view.eyePosition, pass.sky, pass.sunDirection, view.time); });
+    drawParticles(view, viewProjection, view.eyePosition);
+    if (models_) {  // each problem once
+        const auto& found = models_->problems();
+        for (; modelProblemsTaken_ < found.size(); ++modelProblemsTaken_) problems_.push_back(found[modelProblemsTaken_]);
+    }
+}
+
+void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, quality_.shadowSize, quality_.shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // the eye's Z flip turns windings round; the shapes are cheap
-    glUseProgram(program_);
-    const Mat4 viewProjection = view.projection * view.view;
-    glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(lightDirectionAt_, 1, glm::value_ptr(view.lightDirection));
-    glUniform3fv(lightColorAt_, 1, glm::value_ptr(view.lightColor));
-    for (bool translucent : {false, true}) {
-        if (translucent) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
-        for (const Shape& s : view.shapes) {
-            if (s.translucent != translucent) continue;
-            const Mesh& m = mesh(s.kind);
-            glUniformMatrix4fv(modelAt_, 1, GL_FALSE, glm::value_ptr(s.model));
-            glUniform4fv(colorAt_, 1, glm::value_ptr(s.color));
-            glBindVertexArray(m.vertexArray);
-            glDrawArrays(GL_TRIANGLES, 0, m.vertexCount);
-        }
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depth_.id);
+    glUniformMatrix4fv(depth_["viewProjection"], 1, GL_FALSE, glm::value_ptr(sunViewProjection));
+    Pass pass;
+    for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, 1e9f))
+        if (!s->translucent) drawShape(*s, true, false, pass);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const SkyLook& sky, const Vec3& sunDirection,
+                            double time) {
+    // After the solids: only the pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_.id);
+    const Mat4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(sky_["inverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(sky_["eye"], 1, glm::value_ptr(eye));
+    const Vec3 zenith = linear(sky.zenith), horizon = linear(sky.horizon), ground = linear(sky.ground), fog = linear(sky.fog);
+    const Vec3 sun = linear(sky.sun);
+    glUniform3fv(sky_["zenith"], 1, glm::value_ptr(zenith));
+    glUniform3fv(sky_["horizon"], 1, glm::value_ptr(horizon));
+    glUniform3fv(sky_["ground"], 1, glm::value_ptr(ground));
+    glUniform3fv(sky_["fogColor"], 1, glm::value_ptr(fog));
+    glUniform3fv(sky_["sunDirection"], 1, glm::value_ptr(sunDirection));
+    glUniform3fv(sky_["sunColor"], 1, glm::value_ptr(sun));
+    glUniform1i(sky_["stars"], sky.stars ? 1 : 0);
+    glUniform1f(sky_["time"], static_cast<float>(std::fmod(time, 1000.0)));
+    glBindVertexArray(skyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest) {
+    // The view's six planes (each row combination of the matrix), pointing inwards.
+    const Mat4 m = glm::transpose(viewProjection);
+    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    std::vector<std::pair<float, const Shape*>> near;
+    near.reserve(view.shapes.size());
+    for (const Shape& s : view.shapes) {
+        const Vec3 centre(s.model[3]);
+        const float scale = std::max({glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), glm::length(Vec3(s.model[2]))});
+        float reach = 0.87f;  // a unit shape's corner
+        if (!s.modelFile.empty() && models_)
+            if (const Model* model = models_->model(s.modelFile, s.node)) reach = model->radius;
+        const float radius = reach * scale + 0.01f;
+        const float distance = glm::length(centre - eye);
+        if (distance - radius > farthest) continue;
+        bool inside = true;
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) {
+                inside = false;
+                break;
+            }
+        if (inside) near.emplace_back(distance, &s);
     }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Shape*> out;
+    out.reserve(near.size());
+    for (const auto& n : near) out.push_back(n.second);
+    return out;
+}
+
+void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Pass& pass,
+                              const std::function<void()>& sky) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);  // the eye's Z flip turns windings round
+    glUseProgram(lit_.id);
+    glUniformMatrix4fv(lit_["viewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(lit_["sunViewProjection"], 1, GL_FALSE, glm::value_ptr(pass.sunViewProjection));
+    glUniform3fv(lit_["sunDirection"], 1, glm::value_ptr(pass.sunDirection));
+    glUniform3fv(lit_["sunColor"], 1, glm::value_ptr(pass.sunColor));
+    const Vec3 ambient = linear(pass.sky.ambient), groundAmbient = ambient * 0.55f + linear(pass.sky.ground) * 0.1f;
+    glUniform3fv(lit_["skyAmbient"], 1, glm::value_ptr(ambient));
+    glUniform3fv(lit_["groundAmbient"], 1, glm::value_ptr(groundAmbient));
+    glUniform3fv(lit_["eye"], 1, glm::value_ptr(eye));
+    const Vec3 fog = linear(pass.sky.fog);
+    glUniform3fv(lit_["fogColor"], 1, glm::value_ptr(fog));
+    glUniform2f(lit_["fogRange"], pass.sky.fogStart, pass.sky.fogEnd);
+    glUniform1i(lit_["baseTexture"], 0);
+    glUniform1i(lit_["shadowMap"], 1);
+    glUniform1i(lit_["shadows"], pass.shadows ? 1 : 0);
+    glUniform1f(lit_["shadowTexel"], quality_.shadowSize > 0 ? 1.0f / static_cast<float>(quality_.shadowSize) : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, pass.shadows ? shadowMap_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    // The lamps nearest the eye light the scene (headlights), as many as the shader takes.
+    std::vector<const Lamp*> lamps;
+    if (!pass.intoTexture)
+        for (const Lamp& l : view.lamps) lamps.push_back(&l);
+    std::sort(lamps.begin(), lamps.end(), [&](const Lamp* a, const Lamp* b) {
+        return glm::length(a->position - eye) < glm::length(b->position - eye);
+    });
+    if (lamps.size() > kMaxLamps) lamps.resize(kMaxLamps);
+    std::vector<Vec3> positions, directions, colors;
+    for (const Lamp* l : lamps) {
+        positions.push_back(l->position);
+        directions.push_back(l->direction);
+        colors.push_back(linear(l->color) * 4.0f);
+    }
+    glUniform1i(lit_["lampCount"], static_cast<int>(lamps.size()));
+    if (!lamps.empty()) {
+        const auto n = static_cast<GLsizei>(lamps.size());
+        glUniform3fv(lit_["lampPosition"], n, glm::value_ptr(positions[0]));
+        glUniform3fv(lit_["lampDirection"], n, glm::value_ptr(directions[0]));
+        glUniform3fv(lit_["lampColor"], n, glm::value_ptr(colors[0]));
+    }
+
+    // Nearest first, so hidden surfaces are not shaded; see-through ones farthest first.
+    const std::vector<const Shape*> shown = visible(view, viewProjection, eye, pass.sky.fogEnd);
+    for (const Shape* s : shown)
+        if (!s->translucent) drawShape(*s, false, false, pass);
+    if (sky) sky();
+    glUseProgram(lit_.id);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) drawShape(**it, false, true, pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass) {
+    const Program& p = depthOnly ? depth_ : lit_;
+    const SurfaceLook look = looks_.surface(s.material);
+    if (look.minimapOnly && (!pass.intoTexture || depthOnly)) return;
+    auto place = [&](const Mat4& model) {
+        glUniformMatrix4fv(p["model"], 1, GL_FALSE, glm::value_ptr(model));
+        if (!depthOnly) {
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix3fv(p["normalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
+        }
+    };
+    auto surface = [&](Vec4 color, float roughness, Vec3 emissive, std::uint32_t texture, bool worldUv, Vec2 tiling, float grain) {
+        glUniform4fv(p["baseColor"], 1, glm::value_ptr(color));
+        const float gloss = std::clamp(1.0f - roughness, 0.0f, 1.0f);
+        glUniform1f(p["specular"], gloss > 0.2f ? gloss * 0.6f : 0.0f);
+        glUniform1f(p["shininess"], 4.0f + 160.0f * gloss);
+        glUniform3fv(p["emissive"], 1, glm::value_ptr(emissive));
+        glUniform1i(p["hasTexture"], texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(p["worldUv"], worldUv ? 1 : 0);
+        glUniform2fv(p["tiling"], 1, glm::value_ptr(tiling));
+        glUniform2fv(p["uvOffset"], 1, glm::value_ptr(s.textureOffset));
+        glUniform1f(p["grain"], grain);
+    };
+    const Model* model = s.modelFile.empty() || !models_ ? nullptr : models_->model(s.modelFile, s.node);
+    if (!model) {
+        // A unit shape in its material's look; ground-sized ones get a little grain.
+        const bool translucent = s.translucent || (!s.material.empty() && look.color.w < 0.99f);
+        if (translucent != translucentPass && !depthOnly) return;
+        place(s.model);
+        if (!depthOnly) {
+            const bool listed = looks_.materials.count(s.material) > 0;
+            Vec4 color = s.material.empty() || s.translucent ? s.color : look.color;
+            if (!listed && !s.translucent) color = s.color;
+            const std::uint32_t texture = look.texture.empty() ? 0 : models_->texture(look.texture);
+            const float size = std::max({glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[2]))});
+            surface(linear(color), look.roughness, linear(look.emissive), texture, true, look.tiling, size > 8 ? 0.12f : 0.0f);
+        }
+        const Mesh& m = mesh(s.kind);
+        glBindVertexArray(m.vertexArray);
+        glDrawArrays(GL_TRIANGLES, 0, m.vertexCount);
+        return;
+    }
+    std::vector<Mat4> world(model->nodes.size());
+    for (std::size_t i = 0; i < model->nodes.size(); ++i) {
+        const ModelNode& n = model->nodes[i];
+        Mat4 local = n.local;
+        if (s.hasStance) {
+            if (const float swing = limbSwing(n.name, s.stance); swing != 0)
+                local = local * glm::mat4_cast(glm::angleAxis(swing, Vec3(1, 0, 0)));
+            if (n.name == "hips" && (s.stance.crouching || s.stance.inCover)) local = glm::translate(Mat4(1.0f), Vec3(0, -0.35f, 0)) * local;
+        }
+        world[i] = (n.parent < 0 ? s.model : world[static_cast<std::size_t>(n.parent)]) * local;
+        for (int partIndex : n.parts) {
+            const ModelPart& part = model->parts[static_cast<std::size_t>(partIndex)];
+            if (!depthOnly && part.blend != translucentPass) continue;
+            if (depthOnly && part.blend) continue;
+            place(world[i]);
+            if (!depthOnly) {
+                Vec4 color = part.baseColor;
+                std::uint32_t texture = part.texture;
+                Vec3 emissive = part.emissive;
+                float roughness = part.roughness;
+                if (part.material == "paint" && !s.material.empty()) {
+                    // The renderer's first material paints the model's paintwork.
+                    color = linear(look.color);
+                    roughness = look.roughness;
+                    if (!look.texture.empty()) texture = models_->texture(look.texture);
+                }
+                if (isLamp(part.material)) emissive *= s.lampsLit ? 2.5f : 0.6f;
+                surface(color, roughness, emissive, texture, false, Vec2(1), 0);
+            }
+            glBindVertexArray(part.vertexArray);
+            glDrawElements(GL_TRIANGLES, part.indexCount, part.indexType, nullptr);
+        }
+    }
+}
+
+void SceneRenderer::drawParticles(const SceneView& view, const Mat4& viewProjection, const Vec3& eye) {
+    if (view.emitters.empty()) return;
+    std::vector<float> points, lines;
+    auto push = [](std::vector<float>& out, const Vec3& p, const Vec4& c, float size) {
+        out.insert(out.end(), {p.x, p.y, p.z, c.x, c.y, c.z, c.w, size});
+    };
+    for (const Emitter& e : view.emitters) {
+        const ParticleLook look = looks_.particle(e.name);
+        const int count = static_cast<int>(static_cast<float>(look.count) * quality_.particles);
+        const float t = static_cast<float>(e.time);
+        const Vec3 origin(e.pose[3]);
+        for (int k = 0; k < count; ++k) {
+            const auto i = static_cast<std::uint32_t>(k);
+            const Vec4 color = look.colors[i % look.colors.size()];
+            const float a = random01(e.seed, i, 1), b = random01(e.seed, i, 2), c = random01(e.seed, i, 3);
+            switch (look.kind) {
+                case ParticleKind::Rain:
+                case ParticleKind::Snow: {
+                    // A box of falling particles around the eye, fixed to the world, wrapping round.
+                    const bool rain = look.kind == ParticleKind::Rain;
+                    const float sway = rain ? 0.0f : 0.6f * std::sin(t * 1.3f + c * 20.0f);
+                    Vec3 p(a * 1000.0f + sway, 0, b * 1000.0f + sway * 0.7f);
+                    p.x = wrapAround(p.x, eye.x, look.radius);
+                    p.z = wrapAround(p.z, eye.z, look.radius);
+                    const float fall = std::fmod(c * look.height + t * look.speed, look.height);
+                    p.y = eye.y + look.height * 0.6f - fall;
+                    if (rain) {
+                        push(lines, p, color, 1);
+                        push(lines, p + Vec3(0.05f, -look.size * 12.0f, 0.02f), Vec4(Vec3(color), color.w * 0.25f), 1);
+                    } else {
+                        push(points, p, color, look.size);
+                    }
+                    break;
+                }
+                case ParticleKind::Smoke: {
+                    const float life = look.height / std::max(look.speed, 0.1f);
+                    const float age = std::fmod(t + a * life, life);
+                    const Vec3 drift((b - 0.5f) * look.radius, age * look.speed, (c - 0.5f) * look.radius);
+                    push(points, origin + drift * (0.3f + age / life), Vec4(Vec3(color), color.w * (1 - age / life)),
+                         look.size * (1 + 2 * age / life));
+                    break;
+                }
+                case ParticleKind::Burst: {
+                    // Flung up and out at the start of the cycle, fluttering down.
+                    const float angle = a * 2 * kPi, lift = 0.6f + 0.4f * b;
+                    const Vec3 v(std::cos(angle) * look.radius * (0.3f + c), look.speed * lift, std::sin(angle) * look.radius * (0.3f + c));
+                    const float drag = 1.6f;
+                    const float gone = (1 - std::exp(-drag * t)) / drag;
+                    Vec3 p = origin + Vec3(v.x, 0, v.z) * gone;
+                    p.y += v.y * gone - 1.2f * t;
+                    p.x += 0.25f * std::sin(t * 6 + c * 30);
+                    if (p.y > origin.y - look.height) push(points, p, color, look.size);
+                    break;
+                }
+            }
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glUseProgram(points_.id);
+    glUniformMatrix4fv(points_["viewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glUniform1f(points_["pixelsPerUnit"], static_cast<float>(viewport[3]) * view.projection[1][1] * 0.5f);
+    glBindVertexArray(pointArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, pointBuffer_);
+    auto drawList = [&](const std::vector<float>& list, GLenum mode, int round) {
+        if (list.empty()) return;
+        glUniform1i(points_["round"], round);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(float)), list.data(), GL_STREAM_DRAW);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(list.size() / 8));
+    };
+    drawList(lines, GL_LINES, 0);
+    drawList(points, GL_POINTS, 1);
+    glDisable(GL_PROGRAM_POINT_SIZE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glUseProgram(0);
 }

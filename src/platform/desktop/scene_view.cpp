@@ -7,10 +7,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/runtime.h"
+#include "platform/media/animator.h"
+#include "platform/media/animator_controller.h"
 #include "platform/media/camera.h"
 #include "platform/media/light.h"
 #include "platform/media/media_system.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/media/particle_system.h"
 #include "platform/physics/colliders.h"
 
 namespace haulage {
@@ -19,7 +22,6 @@ namespace {
 
 constexpr Vec4 kPlainSolid{0.58f, 0.58f, 0.56f, 1};
 constexpr Vec4 kTriggerTint{1.0f, 0.9f, 0.35f, 0.22f};
-constexpr Vec4 kPlainSky{0.53f, 0.72f, 0.90f, 1};
 
 const MeshRenderer* shownRenderer(const Object& o) {
     const auto* r = o.getComponent<MeshRenderer>();
@@ -32,12 +34,13 @@ bool hasEnabledCollider(const Object& o) {
     return false;
 }
 
+std::string materialOf(const MeshRenderer& r) { return r.materials.empty() ? std::string() : r.materials.front().mainTexture; }
+
 Vec4 rendererColor(const MeshRenderer& r) {
     return r.materials.empty() ? kPlainSolid : colorForName(r.materials.front().mainTexture);
 }
 
-/// The renderer whose colour paints `o`'s colliders: its own, or the first active colliderless
-/// child's.
+/// The renderer that shows `o`'s colliders: its own, or the first active colliderless child's.
 const MeshRenderer* paintOf(const Object& o) {
     if (const MeshRenderer* own = shownRenderer(o)) return own;
     const Transform& t = o.transform();
@@ -58,15 +61,23 @@ Quat axisTurn(int direction) {
     return Quat(1, 0, 0, 0);
 }
 
+void paint(Shape& s, const MeshRenderer& r) {
+    s.color = rendererColor(r);
+    s.material = materialOf(r);
+    if (!r.materials.empty()) s.textureOffset = r.materials.front().textureOffset;
+}
+
 void addColliderShapes(const Object& o, std::vector<Shape>& out) {
-    const MeshRenderer* paint = paintOf(o);
+    const MeshRenderer* painted = paintOf(o);
     const bool ownRenderer = shownRenderer(o) != nullptr;
     const Transform& t = o.transform();
     for (const Collider* c : o.getComponents<Collider>()) {
         if (!c->enabled) continue;
         Shape s;
         s.translucent = c->isTrigger && !ownRenderer;
-        s.color = s.translucent ? kTriggerTint : paint ? rendererColor(*paint) : kPlainSolid;
+        if (s.translucent) s.color = kTriggerTint;
+        else if (painted) paint(s, *painted);
+        else s.color = kPlainSolid;
         const Vec3 at = t.transformPoint(c->center);
         const Mat4 pose = glm::translate(Mat4(1.0f), at) * glm::mat4_cast(t.rotation());
         if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
@@ -94,65 +105,131 @@ void addColliderShapes(const Object& o, std::vector<Shape>& out) {
     }
 }
 
-}  // namespace
+bool hasModel(const MeshRenderer* r) { return r && !r->model.empty(); }
 
-std::uint32_t nameHash(std::string_view name) {
-    std::uint32_t h = 2166136261u;
-    for (char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
-    return h;
-}
-
-Vec4 colorForName(std::string_view name) {
-    const std::uint32_t h = nameHash(name);
-    const float hue = static_cast<float>(h % 360u) / 60.0f;
-    const float saturation = 0.35f + static_cast<float>((h >> 9) % 30u) / 100.0f;
-    const float value = 0.55f + static_cast<float>((h >> 17) % 35u) / 100.0f;
-    const float chroma = value * saturation;
-    const float x = chroma * (1 - std::abs(std::fmod(hue, 2.0f) - 1));
-    Vec3 rgb;
-    switch (static_cast<int>(hue)) {
-        case 0: rgb = {chroma, x, 0}; break;
-        case 1: rgb = {x, chroma, 0}; break;
-        case 2: rgb = {0, chroma, x}; break;
-        case 3: rgb = {0, x, chroma}; break;
-        case 4: rgb = {x, 0, chroma}; break;
-        default: rgb = {chroma, 0, x}; break;
+/// Whether a model shows `o` in place of its colliders: on it, or on a colliderless child.
+bool shownByModel(const Object& o) {
+    if (hasModel(shownRenderer(o))) return true;
+    const Transform& t = o.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) {
+        const Object& child = t.child(i).object();
+        if (child.activeInHierarchy() && !hasEnabledCollider(child) && hasModel(shownRenderer(child))) return true;
     }
-    return Vec4(rgb + Vec3(value - chroma), 1);
+    return false;
 }
+
+/// Whether a model shows `o` or a body it is part of (a truck's cab collider under its body).
+bool shownByModelHere(const Object& o) {
+    for (const Object* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+        if (shownByModel(*at)) return true;
+    return false;
+}
+
+const Object& rootOf(const Object& o) {
+    const Object* at = &o;
+    while (at->transform().parent()) at = &at->transform().parent()->object();
+    return *at;
+}
+
+/// Whether a lamp under `root` (a light on a child object) is on.
+bool lampsLit(const Object& o, bool root = true) {
+    if (!o.activeInHierarchy()) return false;
+    if (const auto* l = o.getComponent<Light>(); !root && l && l->enabled) return true;
+    const Transform& t = o.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i)
+        if (lampsLit(t.child(i).object(), false)) return true;
+    return false;
+}
+
+const Animator* animatorOver(const Object& o) {
+    for (const Object* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+        if (const auto* a = at->getComponent<Animator>()) return a;
+    return nullptr;
+}
+
+Eye eyeOf(const Camera& camera, float aspect) {
+    Eye e;
+    const Transform& t = camera.object().transform();
+    const Mat4 pose = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    // The world looks along +Z; OpenGL's eye along -Z.
+    e.view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(pose);
+    e.projection = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)), std::max(aspect, 1e-3f),
+                                    0.1f, 4000.0f);
+    e.position = t.position();
+    e.targetTexture = camera.targetTexture;
+    return e;
+}
+
+}  // namespace
 
 SceneView sceneViewOf(Runtime& runtime, float aspect) {
     SceneView v;
-    const std::string& skyMaterial = runtime.media().renderSettings().skyMaterial;
-    v.sky = skyMaterial.empty() ? kPlainSky : glm::mix(kPlainSky, colorForName(skyMaterial), 0.5f);
+    v.sky = runtime.media().renderSettings().skyMaterial;
+    v.time = runtime.time().gameClock();
 
     if (const Camera* camera = runtime.media().currentCamera()) {
-        const Transform& t = camera->object().transform();
-        const Mat4 eye = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
-        // The world looks along +Z; OpenGL's eye along -Z.
-        v.view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(eye);
-        v.projection = glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)),
-                                        std::max(aspect, 1e-3f), 0.1f, 4000.0f);
+        const Eye e = eyeOf(*camera, aspect);
+        v.view = e.view;
+        v.projection = e.projection;
+        v.eyePosition = e.position;
         v.hasCamera = true;
     }
+    for (const Camera* c : runtime.media().live<Camera>())
+        if (c->enabled && !c->targetTexture.empty()) v.textureEyes.push_back(eyeOf(*c, 1));
 
     const Light* sun = nullptr;  // a light at a scene's top level wins over lamps on things
     runtime.world().visitLoaded([&](Object& o) {
         if (!o.activeInHierarchy()) return;
         if (const auto* light = o.getComponent<Light>(); light && light->enabled) {
+            if (o.transform().parent()) {
+                v.lamps.push_back(Lamp{o.transform().position(), glm::normalize(o.transform().forward()),
+                                       Vec3(light->color) * light->intensity});
+            }
             if (!sun || (sun->object().transform().parent() && !o.transform().parent())) sun = light;
         }
+        if (const auto* particles = o.getComponent<ParticleSystem>(); particles && particles->isPlaying())
+            v.emitters.push_back(Emitter{o.name(), o.transform().localToWorld(), particles->time(),
+                                         nameHash(o.name()) ^ (static_cast<std::uint32_t>(v.emitters.size()) * 2654435761u)});
+        const MeshRenderer* r = shownRenderer(o);
+        if (hasModel(r)) {
+            Shape s;
+            paint(s, *r);
+            s.modelFile = r->model;
+            s.node = r->node;
+            s.model = o.transform().localToWorld();
+            const Transform* parent = o.transform().parent();
+            if (parent && o.name().rfind("Wheel", 0) == 0 && o.transform().localPosition().x < 0)
+                s.model = s.model * glm::mat4_cast(glm::angleAxis(glm::radians(180.0f), Vec3(0, 1, 0)));
+            s.lampsLit = lampsLit(rootOf(o));
+            if (const Animator* a = animatorOver(o)) {
+                // The figure's controller says how it moves, in whichever of these words it has.
+                const AnimatorController* c = runtime.media().findController(a->controller);
+                const bool saysGrounded = c && c->parameter("grounded");
+                s.hasStance = true;
+                s.stance.speed = std::max(a->getFloat("speed"), a->getBool("IsWalking") ? 1.6f : 0.0f);
+                s.stance.grounded = !saysGrounded || a->getBool("grounded");
+                s.stance.crouching = a->getBool("crouch") || a->getBool("IsLifting");
+                s.stance.inCover = a->getBool("cover");
+                s.stance.time = v.time;
+            }
+            v.shapes.push_back(std::move(s));
+        }
         if (hasEnabledCollider(o)) {
-            addColliderShapes(o, v.shapes);
+            if (!shownByModelHere(o)) addColliderShapes(o, v.shapes);
             return;
         }
-        const MeshRenderer* r = shownRenderer(o);
-        if (!r) return;
+        if (!r || hasModel(r)) return;
         const Transform* parent = o.transform().parent();
-        if (parent && hasEnabledCollider(parent->object()) && paintOf(parent->object()) == r) return;  // painted its parent
-        v.shapes.push_back(Shape{ShapeKind::Box, o.transform().localToWorld(), rendererColor(*r), false});
+        if (parent && hasEnabledCollider(parent->object()) && paintOf(parent->object()) == r) {
+            if (!shownByModel(parent->object())) return;  // painted its parent's collider
+        }
+        Shape s;
+        paint(s, *r);
+        s.model = o.transform().localToWorld();
+        v.shapes.push_back(std::move(s));
     });
-    if (sun) {
+    if (sun && !sun->object().transform().parent()) {
+        v.sceneSun = true;
         v.lightDirection = glm::normalize(sun->object().transform().forward());
         v.lightColor = Vec3(sun->color) * sun->intensity;
     } else {

@@ -121,12 +121,17 @@ const WidgetBox* WidgetLayer::boxOf(const Object& object) const {
     return nullptr;
 }
 
-void WidgetLayer::draw(ImDrawList& list) const {
+void WidgetLayer::draw(ImDrawList& list, const std::function<std::uint32_t(std::string_view)>& texture) const {
     for (const WidgetBox& b : boxes_) {
         Object* o = b.object.get();
         if (!o || !o->activeInHierarchy()) continue;
         const float rounding = 6 * b.pixelsPerUnit;
-        if (const auto* image = o->getComponent<Image>(); image && image->fillAmount() > 0) {
+        const auto* image = o->getComponent<Image>();
+        if (const std::uint32_t picture = image && texture ? texture(image->sprite) : 0) {
+            // Textures' rows run bottom to top.
+            list.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)), im(b.min), im(b.max),
+                                 ImVec2(0, 1), ImVec2(1, 0), packed(image->color), rounding);
+        } else if (image && image->fillAmount() > 0) {
             const Vec2 end(b.min.x + (b.max.x - b.min.x) * image->fillAmount(), b.max.y);
             list.AddRectFilled(im(b.min), im(end), packed(imageColor(*image)), image->sprite.empty() ? 0 : rounding);
         }

@@ -15,6 +15,7 @@
 // options to choose from.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,9 @@ public:
     const std::vector<WidgetBox>& boxes() const { return boxes_; }
     /// The laid-out box of an object, or null when it was not laid out.
     const WidgetBox* boxOf(const Object& object) const;
-    /// Draws the last layout.
-    void draw(ImDrawList& list) const;
+    /// Draws the last layout. An image whose sprite names a texture `texture` knows (a camera's
+    /// picture, the minimap) shows that texture.
+    void draw(ImDrawList& list, const std::function<std::uint32_t(std::string_view)>& texture = {}) const;
 
     // ---- the pointer, in window pixels ----------------------------------------------------
     void pointerDown(Vec2 at);

@@ -5,9 +5,13 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <stb_image_write.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -20,6 +24,7 @@
 #include "platform/desktop/sound_output.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/input/input.h"
+#include "platform/media/media_system.h"
 #include "platform/services/services.h"
 
 namespace haulage {
@@ -83,6 +88,51 @@ struct DesktopWindow::Parts {
     std::uint32_t noticeUntil = 0;
     std::vector<std::uint8_t> kept;  // RGBA rows, top row first
     int keptWidth = 0, keptHeight = 0;
+    bool shotWanted = false;  // F12 was pressed: the next frame is saved
+
+    /// Draws `rt`'s world through its camera and its widgets into the back buffer.
+    void render(Runtime& rt, int width, int height) {
+        scene->useAssets(rt.media().renderSettings().assetsRoot);
+        scene->draw(sceneViewOf(rt, static_cast<float>(width) / static_cast<float>(height)), width, height);
+        for (const std::string& problem : scene->takeProblems()) rt.log().error(problem);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const Vec2 windowSize(static_cast<float>(w), static_cast<float>(h));
+        widgets.layout(rt.world(), rt.input().screenSize(), windowSize);
+        widgets.draw(*ImGui::GetBackgroundDrawList(), [this](std::string_view name) { return scene->texture(name); });
+        drawAdCards(*ImGui::GetBackgroundDrawList(), rt.services().simulation(), rt.input().screenSize(), windowSize);
+        // A new device notice shows for a while over everything, once.
+        if (const std::string& shown = rt.services().simulation().deviceNotice; shown != notice) {
+            notice = shown;
+            noticeUntil = SDL_GetTicks() + kNoticeMilliseconds;
+        }
+        if (!notice.empty() && SDL_GetTicks() < noticeUntil) drawDeviceNotice(*ImGui::GetForegroundDrawList(), notice, windowSize);
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+
+    /// The back buffer's pixels, RGBA rows top row first.
+    static std::vector<std::uint8_t> readPixels(int width, int height) {
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4), out(rows.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        const std::size_t stride = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)  // OpenGL's rows run bottom to top
+            std::copy_n(rows.data() + (height - 1 - y) * stride, stride, out.data() + y * stride);
+        for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;  // the picture is opaque
+        return out;
+    }
+
+    static std::string savePng(const std::filesystem::path& file, const std::vector<std::uint8_t>& pixels, int width, int height) {
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4))
+            return "the picture cannot be written to " + file.string();
+        return "";
+    }
 
     ~Parts() {
         sound.reset();
@@ -132,6 +182,7 @@ struct DesktopWindow::Parts {
                     else if (e.key.keysym.sym == SDLK_BACKSPACE) widgets.backspace();
                     break;
                 }
+                if (e.key.keysym.sym == SDLK_F12) shotWanted = true;
                 key(keyName(e.key.keysym.sym), true);
                 break;
             case SDL_KEYUP:
@@ -247,7 +298,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     SDL_GL_MakeCurrent(parts->window, parts->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     try {
-        parts->scene = std::make_unique<SceneRenderer>();
+        parts->scene = std::make_unique<SceneRenderer>(options.lowQuality ? RenderQuality::low() : RenderQuality{});
     } catch (const std::exception& e) {
         why = e.what();
         return nullptr;
@@ -272,7 +323,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     int width = 0, height = 0;
     SDL_GetWindowSize(parts->window, &width, &height);
     parts->notes.push_back("playing in a window of " + std::to_string(width) + "x" + std::to_string(height) + ", OpenGL " +
-                           reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+                           reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                           (options.lowQuality ? ", low quality (no shadows, fewer particles)" : ""));
     std::string sound;
     parts->sound = std::make_unique<SoundOutput>(sound);
     parts->notes.push_back(sound);
@@ -330,36 +382,43 @@ void DesktopWindow::draw() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(p.window, &width, &height);
     if (width <= 0 || height <= 0) return;  // minimised
-    p.scene->draw(sceneViewOf(*p.runtime, static_cast<float>(width) / static_cast<float>(height)), width, height);
-
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    p.widgets.layout(p.runtime->world(), p.runtime->input().screenSize(), size());
-    p.widgets.draw(*ImGui::GetBackgroundDrawList());
-    drawAdCards(*ImGui::GetBackgroundDrawList(), p.runtime->services().simulation(), p.runtime->input().screenSize(), size());
-    // A new device notice shows for a while over everything, once.
-    if (const std::string& notice = p.runtime->services().simulation().deviceNotice; notice != p.notice) {
-        p.notice = notice;
-        p.noticeUntil = SDL_GetTicks() + kNoticeMilliseconds;
-    }
-    if (!p.notice.empty() && SDL_GetTicks() < p.noticeUntil) drawDeviceNotice(*ImGui::GetForegroundDrawList(), p.notice, size());
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-    if (p.keepNext) {
-        p.keepNext = false;
-        std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        p.kept.resize(rows.size());
-        const std::size_t stride = static_cast<std::size_t>(width) * 4;
-        for (int y = 0; y < height; ++y)  // OpenGL's rows run bottom to top
-            std::copy_n(rows.data() + (height - 1 - y) * stride, stride, p.kept.data() + y * stride);
+    p.render(*p.runtime, width, height);
+    if (p.keepNext || p.shotWanted) {
+        p.kept = Parts::readPixels(width, height);
         p.keptWidth = width;
         p.keptHeight = height;
+        p.keepNext = false;
+    }
+    if (p.shotWanted) {
+        p.shotWanted = false;
+        const std::time_t now = std::time(nullptr);
+        char stamp[32] = {};
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+        const auto file = picturesFolder() / (std::string("haulage-") + stamp + ".png");
+        const std::string problem = Parts::savePng(file, p.kept, width, height);
+        if (problem.empty()) p.runtime->log().info("screenshot saved to " + file.string());
+        else p.runtime->log().warning(problem);
     }
     SDL_GL_SwapWindow(p.window);
+}
+
+std::string DesktopWindow::screenshot(Runtime& runtime, const std::filesystem::path& file) {
+    Parts& p = *parts_;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(p.window, &width, &height);
+    if (width <= 0 || height <= 0) return "the window has no pixels to save";
+    p.render(runtime, width, height);
+    return Parts::savePng(file, Parts::readPixels(width, height), width, height);
+}
+
+std::filesystem::path DesktopWindow::picturesFolder() {
+    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) return std::filesystem::path(pictures) / "haulage";
+    const char* home = std::getenv("HOME");
+    std::error_code ec;
+    if (home && *home && std::filesystem::is_directory(std::filesystem::path(home) / "Pictures", ec))
+        return std::filesystem::path(home) / "Pictures" / "haulage";
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) return std::filesystem::path(state) / "haulage" / "screenshots";
+    return std::filesystem::path(home && *home ? home : ".") / ".local" / "state" / "haulage" / "screenshots";
 }
 
 }  // namespace haulage

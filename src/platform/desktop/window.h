@@ -4,10 +4,12 @@
 // events into the runtime's input (keys by name, the left mouse button as touch 0 and as the
 // widgets' pointer, a gamepad's sticks and triggers as axes) and its pause, resume and quit; at
 // the draw step it draws the world through the current camera, then the widgets, and shows the
-// frame; the runtime's sounds are mixed and played (sound_output.h).
+// frame; the runtime's sounds are mixed and played (sound_output.h). F12 saves the frame as
+// a PNG under the pictures folder ($XDG_PICTURES_DIR, else ~/Pictures, else the state folder).
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,7 @@ public:
         int width = 1280;
         int height = 720;
         bool vsync = true;  ///< frames wait for the display
+        bool lowQuality = false;  ///< no shadows, fewer particles
     };
 
     /// Opens the window; null when there is no display or no OpenGL 3.3 context can be made,
@@ -51,6 +54,12 @@ public:
     /// Red, green, blue and alpha of a pixel of the kept frame, in drawable pixels from the
     /// window's top-left corner; zeros outside it or when no frame was kept.
     std::array<std::uint8_t, 4> keptPixel(int x, int y) const;
+
+    /// Draws `runtime`'s world and widgets now, as a frame would, and saves the picture as a PNG
+    /// file. Returns what went wrong, or "" when it was saved.
+    std::string screenshot(Runtime& runtime, const std::filesystem::path& file);
+    /// Where F12 saves its pictures.
+    static std::filesystem::path picturesFolder();
 
     void platformEvents() override;
     void draw() override;

@@ -78,7 +78,7 @@ void MediaSystem::setListenerVolume(float volume) {
 Camera* MediaSystem::currentCamera() const {
     Camera* best = nullptr;
     for (Camera* c : live<Camera>())
-        if (c->enabled && (!best || c->priority > best->priority)) best = c;
+        if (c->enabled && c->targetTexture.empty() && (!best || c->priority > best->priority)) best = c;
     return best;
 }
 

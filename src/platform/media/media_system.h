@@ -39,6 +39,7 @@ struct AudioClip {
 struct RenderSettings {
     std::string skyMaterial;        ///< the sky's material name; empty: a plain background
     int environmentRefreshes = 0;   ///< how often the environment lighting has been rebuilt
+    std::filesystem::path assetsRoot;  ///< where models, textures and materials.json are read from
 };
 
 class MediaSystem final : public FrameSystem {
@@ -85,10 +86,12 @@ public:
     void setSkyMaterial(std::string material) { renderSettings_.skyMaterial = std::move(material); }
     /// Rebuilds the environment lighting from the sky (counted; the desktop build redoes it).
     void refreshEnvironmentLighting() { ++renderSettings_.environmentRefreshes; }
+    /// The assets directory the window reads models, textures and materials from.
+    void setAssetsRoot(std::filesystem::path root) { renderSettings_.assetsRoot = std::move(root); }
 
     // ---- live components -------------------------------------------------------------------
     /// The enabled camera on an active object with the highest priority (among equals, the one
-    /// that became live first), or null.
+    /// that became live first) that draws to the screen, or null.
     Camera* currentCamera() const;
     /// Live components of one kind, in the order they became live.
     template <class T>

@@ -1,6 +1,10 @@
 #pragma once
 // A mesh renderer: draws its object's mesh with a list of materials. Game code swaps a
 // material's texture (truck paint) or scrolls its texture offset (moving road, belts).
+//
+// The mesh is a glTF model file, `model`, a path under the assets directory
+// ("models/trucks/truck0.glb"); `node` names one node of it (drawn with everything under it)
+// when the file holds several parts. Without a model the object's unit box is drawn.
 
 #include <string>
 #include <vector>
@@ -30,8 +34,12 @@ class MeshRenderer final : public Component {
 public:
     bool enabled = true;
     std::vector<Material> materials;
+    std::string model;  ///< a glTF file under the assets directory; empty: a unit box
+    std::string node;   ///< one node of the model; empty: the whole model
 
-    static void describe(Describe<MeshRenderer>& d) { d.HL_FIELD(enabled).HL_FIELD(materials); }
+    static void describe(Describe<MeshRenderer>& d) {
+        d.HL_FIELD(enabled).HL_FIELD(materials).HL_FIELD(model).HL_FIELD(node);
+    }
 
     /// The first material, made (untextured) if the list is empty.
     Material& material();

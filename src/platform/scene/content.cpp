@@ -12,6 +12,8 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene_event.h"
 #include "platform/media/media_system.h"
+#include "platform/media/mesh_renderer.h"
+#include "platform/media/model_file.h"
 #include "platform/scene/media_library.h"
 
 namespace haulage {
@@ -245,6 +247,13 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
         const Value converted = convert(field->type, value, w);
         if (auto err = field->set(component, converted); !err.empty()) fail(w, err);
         if (field->namesAudioClip && content_.checksAudioClips()) checkAudioClip(converted, w);
+    }
+    // A model a mesh renderer names must be there, with the node it names.
+    if (const auto* r = dynamic_cast<const MeshRenderer*>(component)) {
+        const JsonNode* at = node.find("model") ? node.find("model") : node.find("node");
+        if (at)
+            if (std::string problem = modelProblem(content_.root(), r->model, r->node); !problem.empty())
+                fail(Where{file_, at->line, path, "MeshRenderer.model"}, problem);
     }
 }
 

@@ -204,6 +204,7 @@ std::string missingAudioFile(const std::filesystem::path& assetsRoot, const Medi
 
 void loadMediaLibrary(const std::filesystem::path& assetsRoot, MediaSystem& media) {
     media.setAudioFolder(assetsRoot / "audio");
+    media.setAssetsRoot(assetsRoot);
     const auto dir = assetsRoot / "media";
     if (!std::filesystem::exists(dir)) return;
     std::vector<std::filesystem::path> files;

@@ -1,0 +1,348 @@
+// What the renderer makes of a world, read back from the offscreen window's pixels: shadows,
+// the skies, the ground's snowy look, headlights, rain, the truck's model and wheels, and the
+// minimap.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include "platform/automation/console.h"
+#include "platform/automation/script.h"
+#include "platform/automation/session.h"
+#include "platform/core/runtime.h"
+#include "platform/desktop/scene_view.h"
+#include "platform/desktop/widget_layer.h"
+#include "platform/desktop/window.h"
+#include "platform/media/camera.h"
+#include "platform/media/light.h"
+#include "platform/media/media_system.h"
+#include "platform/media/mesh_renderer.h"
+#include "platform/media/particle_system.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace haulage {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+using Pixel = std::array<std::uint8_t, 4>;
+
+int brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
+
+std::unique_ptr<DesktopWindow> openWindow(int width, int height, bool lowQuality = false) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string why;
+    DesktopWindow::Options o{"test", width, height, false};
+    o.lowQuality = lowQuality;
+    return DesktopWindow::open(o, why);
+}
+
+/// Where a world point shows in a `width` by `height` picture of `view` (x right, y down).
+Vec2 pixelOf(const SceneView& view, Vec3 world, int width, int height) {
+    const Vec4 clip = view.projection * view.view * Vec4(world, 1);
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - ndc.y * 0.5f) * static_cast<float>(height)};
+}
+
+/// A stretch of road (or grass) seen from behind and above, under a sun shining straight down,
+/// with the game's looks and models.
+struct RenderStage : ::testing::Test {
+    std::unique_ptr<DesktopWindow> window;  // outlives the runtime
+    Runtime rt{quiet()};
+    Object* ground = nullptr;
+    Object* sun = nullptr;
+
+    static Runtime::Options quiet() {
+        Runtime::Options o;
+        o.logToStderr = false;
+        return o;
+    }
+
+    void SetUp() override {
+        window = openWindow(kWidth, kHeight);
+        if (!window) GTEST_SKIP() << "no OpenGL context here";
+        window->attach(rt);
+        rt.media().setAssetsRoot(HAULAGE_GAME_ASSETS);
+        Object& eye = rt.world().create("Eye");
+        eye.transform().setPosition(Vec3(0, 4, -12));
+        eye.transform().setEulerAngles(Vec3(15, 0, 0));
+        eye.addComponent<Camera>().fieldOfView = 60;
+        sun = &rt.world().create("Sun");
+        sun->transform().setEulerAngles(Vec3(90, 0, 0));  // straight down
+        sun->addComponent<Light>();
+        ground = &rt.world().create("Ground");
+        ground->transform().setPosition(Vec3(0, -0.5f, 0));
+        ground->transform().setLocalScale(Vec3(80, 1, 80));
+        ground->addComponent<MeshRenderer>().material().mainTexture = "asphalt";
+    }
+
+    /// Draws a frame; then `at` reads its pixels.
+    void drawFrame() {
+        window->keepNextFrame();
+        rt.frame();
+    }
+    Pixel at(Vec3 world) {
+        const Vec2 p = pixelOf(sceneViewOf(rt, static_cast<float>(kWidth) / kHeight), world, kWidth, kHeight);
+        return window->keptPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    /// The summed brightness of the whole kept frame.
+    long total() {
+        long sum = 0;
+        for (int y = 0; y < kHeight; y += 2)
+            for (int x = 0; x < kWidth; x += 2) sum += brightness(window->keptPixel(x, y));
+        return sum;
+    }
+};
+
+TEST_F(RenderStage, ABoxCastsItsShadowOnTheGroundUnderIt) {
+    Object& slab = rt.world().create("Slab");
+    slab.transform().setPosition(Vec3(0, 3, 0));
+    slab.transform().setLocalScale(Vec3(2, 0.5f, 2));
+    slab.addComponent<MeshRenderer>().material().mainTexture = "container";
+    drawFrame();
+    const int under = brightness(at(Vec3(0, 0, 0))), beside = brightness(at(Vec3(4, 0, 0)));
+    EXPECT_LT(under, beside * 0.75) << "under " << under << ", beside " << beside;
+}
+
+TEST_F(RenderStage, NightIsDarkerThanDayAndHeadlightsLightTheRoadAhead) {
+    Object& truck = rt.world().create("Truck");
+    truck.transform().setPosition(Vec3(0, 0, -6));
+    Object& lamp = rt.world().create("Headlight", &truck.transform());
+    lamp.transform().setLocalPosition(Vec3(0, 1, 0));
+    lamp.transform().setEulerAngles(Vec3(12, 0, 0));  // along the road, a little down
+    auto& light = lamp.addComponent<Light>();
+    light.intensity = 2.5f;
+    light.enabled = false;
+
+    drawFrame();
+    const long day = total();
+    rt.media().setSkyMaterial("sky_night");
+    drawFrame();
+    const long night = total();
+    EXPECT_LT(night, day / 2) << "night " << night << ", day " << day;
+    const Vec3 road(0, 0, 2);
+    const int dark = brightness(at(road));
+    light.enabled = true;
+    drawFrame();
+    const int lit = brightness(at(road));
+    EXPECT_GT(lit, dark + 60) << "lit " << lit << ", unlit " << dark;
+}
+
+TEST_F(RenderStage, SnowyGroundIsLighterThanGrass) {
+    ground->getComponent<MeshRenderer>()->material().mainTexture = "grass";
+    drawFrame();
+    const int grass = brightness(at(Vec3(0, 0, 0)));
+    ground->getComponent<MeshRenderer>()->material().mainTexture = "grass_snow";
+    drawFrame();
+    const int snow = brightness(at(Vec3(0, 0, 0)));
+    EXPECT_GT(snow, grass + 150) << "snow " << snow << ", grass " << grass;
+}
+
+TEST_F(RenderStage, RainFallsOnlyWhileItsEffectIsOn) {
+    Object& rain = rt.world().create("Rain");
+    rain.transform().setPosition(Vec3(0, 14, 0));
+    rain.addComponent<ParticleSystem>();
+    rain.setActive(false);
+    auto changed = [&](const std::vector<Pixel>& before) {
+        int n = 0;
+        for (int y = 0, i = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x, ++i) n += window->keptPixel(x, y) != before[static_cast<std::size_t>(i)];
+        return n;
+    };
+    auto frame = [&] {
+        drawFrame();
+        std::vector<Pixel> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) out.push_back(window->keptPixel(x, y));
+        return out;
+    };
+    const auto dry = frame();
+    frame();
+    EXPECT_EQ(changed(dry), 0) << "nothing moves in a dry still scene";
+    EXPECT_TRUE(sceneViewOf(rt, 1).emitters.empty());
+    rain.setActive(true);
+    rt.frame();
+    ASSERT_EQ(sceneViewOf(rt, 1).emitters.size(), 1u);
+    frame();
+    EXPECT_GT(changed(dry), 300) << "streaks of rain over the view";
+}
+
+// ---- a world from its files ------------------------------------------------------------------
+
+TEST(RenderedWorld, TheTruckModelIsDrawnWithTurningWheelsAndTheMinimapShowsAMap) {
+    auto window = openWindow(480, 270);
+    if (!window) GTEST_SKIP() << "no OpenGL context here";
+    std::string dir = (std::filesystem::temp_directory_path() / "haulage-render-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    Session::Options so;
+    so.dataDir = dir;
+    so.assetsDir = HAULAGE_SCENARIO_ASSETS;
+    so.scripted = true;
+    so.logToStderr = false;
+    {
+        Session session(so);
+        session.onRuntimeCreated([&](Runtime& rt) { window->attach(rt); });
+        session.boot(3);  // the aids yard: a road, the trucks, the minimap
+        Runtime& rt = session.runtime();
+        std::ostringstream console;
+        const auto spawned = Console(session, "test", console)
+                                 .run(parseScript("call VehicleSceneManager.spawnVehicle 2 0,1.3,0 0,0,0\nframes 40"));
+        ASSERT_EQ(spawned.status, 0) << spawned.message;
+        VehicleController* truck = nullptr;
+        for (VehicleController* v : VehicleController::all(rt.world()))
+            if (v->playerControlled) truck = v;
+        ASSERT_NE(truck, nullptr);
+        Object& truckObject = truck->object();
+
+        // A camera beside the truck, looking at its right side.
+        Object& eye = rt.world().create("SideEye");
+        eye.addComponent<Camera>().priority = 100;
+        auto placeEye = [&] {
+            const Transform& t = truckObject.transform();
+            eye.transform().setPosition(t.transformPoint(Vec3(9, 0.8f, 0)));
+            eye.transform().setRotation(t.rotation() * glm::angleAxis(glm::radians(-90.0f), Vec3(0, 1, 0)));
+        };
+        auto wheelShape = [&](const SceneView& v) -> const Shape* {
+            const Object* wheel = truckObject.transform().find("WheelFR") ? &truckObject.transform().find("WheelFR")->object() : nullptr;
+            if (!wheel) return nullptr;
+            const Vec3 at(wheel->transform().localToWorld()[3]);
+            for (const Shape& s : v.shapes)
+                if (s.modelFile == "models/trucks/truck2_wheel.glb" && glm::length(Vec3(s.model[3]) - at) < 1e-3f) return &s;
+            return nullptr;
+        };
+
+        placeEye();
+        window->keepNextFrame();
+        rt.frame();
+        const SceneView still = sceneViewOf(rt, 480.0f / 270.0f);
+        const auto body = std::find_if(still.shapes.begin(), still.shapes.end(),
+                                       [](const Shape& s) { return s.modelFile == "models/trucks/truck2.glb"; });
+        ASSERT_NE(body, still.shapes.end()) << "the truck is drawn with its model";
+        EXPECT_EQ(body->material, "truck2_paint");
+        const Vec3 bodyAt = truckObject.transform().transformPoint(Vec3(0, 0.6f, 0.5f));
+        const Vec3 wheelAt = truckObject.transform().transformPoint(Vec3(1.3f, -0.3f, 2.0f));
+        const Vec2 b = pixelOf(still, bodyAt, 480, 270), w = pixelOf(still, wheelAt, 480, 270);
+        const Pixel paint = window->keptPixel(static_cast<int>(b.x), static_cast<int>(b.y));
+        EXPECT_GT(paint[0], paint[2] + 40) << "the yellow paint where the body is";
+        int darkest = 765;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx)
+                darkest = std::min(darkest, brightness(window->keptPixel(static_cast<int>(w.x) + dx, static_cast<int>(w.y) + dy)));
+        EXPECT_LT(darkest, 150) << "a tyre where the front wheel is";
+
+        // Rolling at 30 km/h, the wheels turn by the distance covered over their radius.
+        truck->setSpeedKmh(30);
+        rt.frames(20);
+        truck->setSpeedKmh(30);
+        rt.frame();
+        const SceneView first = sceneViewOf(rt, 1);
+        ASSERT_NE(wheelShape(first), nullptr) << "the front wheel is drawn with its wheel model";
+        const Mat4 before = wheelShape(first)->model;
+        const Vec3 from = truckObject.transform().position();
+        rt.frame();
+        const SceneView second = sceneViewOf(rt, 1);
+        ASSERT_NE(wheelShape(second), nullptr);
+        const Mat4 after = wheelShape(second)->model;
+        const float travelled = glm::length(truckObject.transform().position() - from);
+        const Vec3 upBefore = glm::normalize(Vec3(before[1])), upAfter = glm::normalize(Vec3(after[1]));
+        const float turned = std::acos(std::clamp(glm::dot(upBefore, upAfter), -1.0f, 1.0f));
+        EXPECT_GT(travelled, 0.05f);
+        EXPECT_NEAR(turned, travelled / truck->wheelRadius, 0.35f * travelled / truck->wheelRadius)
+            << "turned " << turned << " rad over " << travelled << " m";
+
+        // The minimap's corner shows the camera's picture: many colours, not one.
+        Object* map = rt.world().findByName("Map");
+        ASSERT_NE(map, nullptr);
+        eye.setActive(false);
+        window->keepNextFrame();
+        rt.frame();
+        const WidgetBox* box = window->widgets().boxOf(*map);
+        ASSERT_NE(box, nullptr);
+        std::set<std::array<std::uint8_t, 3>> colours;
+        for (int y = static_cast<int>(box->min.y) + 2; y < static_cast<int>(box->max.y) - 2; ++y)
+            for (int x = static_cast<int>(box->min.x) + 2; x < static_cast<int>(box->max.x) - 2; ++x) {
+                const Pixel p = window->keptPixel(x, y);
+                colours.insert({p[0], p[1], p[2]});
+            }
+        EXPECT_GT(colours.size(), 20u) << "the map shows the road, the ground and the truck's arrow";
+        session.quit();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace haulage
+
+namespace haulage {
+namespace {
+
+// ---- pictures --------------------------------------------------------------------------------
+
+std::string runScript(const std::string& dir, const std::string& text) {
+    const std::string file = dir + "/shot.hscript";
+    std::ofstream(file) << text;
+    const std::string log = dir + "/out";
+    const std::string command = std::string("cd ") + dir + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                HAULAGE_BINARY + " script " + file + " --assets " + HAULAGE_SCENARIO_ASSETS + " >" + log + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    std::stringstream out;
+    out << in.rdbuf();
+    return std::to_string(WEXITSTATUS(status)) + ": " + out.str();
+}
+
+TEST(Screenshots, TheConsoleSavesWhatTheWindowWouldShowAndRefusesOtherFiles) {
+    std::string dir = (std::filesystem::temp_directory_path() / "haulage-shots-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string saved = runScript(dir, "load 3\nframes 5\nscreenshot pictures/yard.png\n");
+    if (saved.find("no OpenGL context") != std::string::npos) GTEST_SKIP() << saved;
+    EXPECT_EQ(saved.rfind("0: ", 0), 0u) << saved;
+    int w = 0, h = 0, channels = 0;
+    ASSERT_EQ(stbi_info((dir + "/pictures/yard.png").c_str(), &w, &h, &channels), 1) << saved;
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    const std::string refused = runScript(dir, "load 3\nscreenshot yard.jpg\n");
+    EXPECT_NE(refused.find("shot.hscript:2: a screenshot is a .png file, got yard.jpg"), std::string::npos) << refused;
+    EXPECT_EQ(refused.rfind("2: ", 0), 0u) << refused;
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RenderStage, F12SavesThePictureUnderThePicturesFolder) {
+    std::string dir = (std::filesystem::temp_directory_path() / "haulage-f12-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    setenv("XDG_PICTURES_DIR", dir.c_str(), 1);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F12;
+    e.key.state = SDL_PRESSED;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    rt.frame();
+    unsetenv("XDG_PICTURES_DIR");
+    int pictures = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir + "/haulage")) {
+        int w = 0, h = 0, channels = 0;
+        EXPECT_EQ(stbi_info(f.path().c_str(), &w, &h, &channels), 1);
+        EXPECT_EQ(w, kWidth);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 1);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace haulage
