@@ -1,6 +1,6 @@
 // The command line.
 //
-//   haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless]
+//   haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless] [--touch]
 //   haulage script FILE... [--data-dir DIR] [--assets DIR]
 //   haulage validate [--assets DIR]
 //   haulage notifications [--data-dir DIR]
@@ -28,6 +28,7 @@
 #include "platform/automation/console.h"
 #include "platform/automation/session.h"
 #include "platform/services/notifications.h"
+#include "platform/services/services.h"
 #ifdef HAULAGE_DESKTOP
 #include "platform/desktop/window.h"
 #endif
@@ -44,7 +45,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless]\n"
+    "usage: haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless] [--touch]\n"
     "       haulage script FILE... [--data-dir DIR] [--assets DIR]\n"
     "       haulage validate [--assets DIR]\n"
     "       haulage notifications [--data-dir DIR]\n"
@@ -64,7 +65,8 @@ constexpr const char* kUsage =
     "  --assets DIR    the game's content (default: $HAULAGE_ASSETS, or the assets the game\n"
     "                  was built with)\n"
     "  --max-frames N  stop a play run after N frames even if the game has not quit\n"
-    "  --headless      play without a window even when there is a display\n";
+    "  --headless      play without a window even when there is a display\n"
+    "  --touch         play in the window as on a phone (touch controls) rather than a desktop\n";
 
 struct Options {
     std::string command;
@@ -73,6 +75,7 @@ struct Options {
     fs::path assets;
     long maxFrames = -1;
     bool headless = false;
+    bool touch = false;
 };
 
 int usageError(const std::string& message) {
@@ -97,7 +100,11 @@ int play(const Options& options) {
     std::string noWindow = "this build has no desktop window";
 #ifdef HAULAGE_DESKTOP
     std::unique_ptr<haulage::DesktopWindow> window;
-    if (!options.headless) window = haulage::DesktopWindow::open({}, noWindow);
+    if (!options.headless) {
+        haulage::DesktopWindow::Options wo;
+        wo.texts = haulage::Content(options.assets).allTexts();  // the glyphs the font must hold
+        window = haulage::DesktopWindow::open(wo, noWindow);
+    }
     const bool windowed = window != nullptr;
 #else
     const bool windowed = false;
@@ -108,6 +115,7 @@ int play(const Options& options) {
 #ifdef HAULAGE_DESKTOP
     if (window) so.frameTime = 1.0 / window->refreshRate();
 #endif
+    so.wallClock = windowed;  // in a window a frame lasts as long as it really takes
     std::unique_ptr<haulage::Session> session;
     try {
         if (auto problem = haulage::Content(options.assets).validateAll(); !problem.empty()) {
@@ -119,13 +127,18 @@ int play(const Options& options) {
         std::fprintf(stderr, "haulage: %s\n", e.what());
         return 1;
     }
-    // The log also goes to a file, so a player's report can carry it.
+    // The desktop is not a phone, unless the player asks to play as on one.
+    session->simulation().platform = windowed && !options.touch ? haulage::PlatformKind::Editor : haulage::PlatformKind::Android;
+    // The log also goes to a file, so a player's report can carry it; there and on standard
+    // error a line repeated every frame is folded into a count.
     std::ofstream logFile;
     std::error_code ec;
     fs::create_directories(stateDirectory(), ec);
     logFile.open(stateDirectory() / "haulage.log", std::ios::trunc);
-    session->onRuntimeCreated([&logFile](haulage::Runtime& rt) {
-        if (logFile) rt.log().addSink([&logFile](const haulage::LogLine& line) { logFile << formatLogLine(line) << "\n" << std::flush; });
+    haulage::RepeatFolder fileLines([&logFile](const std::string& text) { logFile << text << "\n" << std::flush; });
+    session->onRuntimeCreated([&logFile, &fileLines](haulage::Runtime& rt) {
+        rt.log().setFoldRepeats(true);
+        if (logFile) rt.log().addSink([&fileLines](const haulage::LogLine& line) { fileLines.write(line); });
     });
 #ifdef HAULAGE_DESKTOP
     if (window) session->onRuntimeCreated([&window](haulage::Runtime& rt) { window->attach(rt); });
@@ -133,14 +146,17 @@ int play(const Options& options) {
     session->boot();
     haulage::Runtime& rt = session->runtime();
     if (!windowed && !options.headless) rt.log().info("playing headless: " + noWindow);
-    // Frames are simulated steps (the same run every time), paced to the wall clock so the
-    // game runs at the speed a player sees it; in a window they also wait for the display.
+    if (windowed) rt.log().info(options.touch ? "the game is told it runs on a phone (touch controls)" : "the game is told it runs on a desktop");
+    // Headless, frames are simulated steps (the same run every time), paced to the wall clock so
+    // the game runs at the speed a player sees it; in a window the display paces them and each
+    // advances the game by the time it really took.
     const auto start = std::chrono::steady_clock::now();
     for (long frame = 1; !rt.quitRequested() && (options.maxFrames < 0 || frame < options.maxFrames); ++frame) {
-        std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * rt.simulatedFrameTime()));
+        if (!windowed) std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * rt.simulatedFrameTime()));
         rt.frame();
     }
     session->quit();
+    fileLines.flush();
     return 0;
 }
 
@@ -267,6 +283,10 @@ int main(int argc, char** argv) {
         }
         if (a == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (a == "--touch") {
+            options.touch = true;
             continue;
         }
         if (a == "--data-dir" || a == "--assets" || a == "--max-frames") {

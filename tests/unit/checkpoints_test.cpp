@@ -5,9 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "gameplay/checkpoints.h"
+#include "gameplay/player_movement.h"
+#include "gameplay/world_bounds.h"
+#include "platform/physics/character_mover.h"
 #include "test_paths.h"
 #include "game_fixture.h"
 #include "platform/media/audio_source.h"
@@ -258,6 +262,63 @@ TEST_F(CheckpointsCourse, SetByBindingMayGoDownAndRespawnFollows) {
     set->setCheckPoint(1);
     respawn->click();
     EXPECT_LT(glm::length(truck().transform().position() - checkpoint(1).transform().position()), 0.01f);
+}
+
+// ---- the edge of the world -------------------------------------------------------------------
+
+TEST_F(CheckpointsCourse, WhatFallsOffTheWorldIsPutBackAtTheLastCheckpointOrTheStart) {
+    auto& bounds = rt.world().create("WorldBounds").addComponent<WorldBounds>();
+    Object& walker = rt.world().create("Walker");
+    walker.transform().setPosition(Vec3(20, 0.05f, 20));
+    walker.addComponent<CharacterMover>();
+    auto& walking = walker.addComponent<PlayerMovement>();
+    spawnTruck();
+    const Vec3 start = truck().transform().position();
+    const Vec3 walkerStart = walker.transform().position();
+
+    // A few metres under the ground is not yet off the world.
+    truck().transform().setPosition(Vec3(3000, -bounds.fallDepth + 0.5f, 0));
+    rt.frame();
+    EXPECT_GT(truck().transform().position().x, 2000) << "left alone";
+
+    // Deeper, before any checkpoint: back at the start, stopped.
+    truck().body()->setVelocity(Vec3(0, -120, 0));
+    truck().transform().setPosition(Vec3(3000, -bounds.fallDepth - 1, 0));
+    rt.frame();
+    EXPECT_LT(glm::length(truck().transform().position() - start), 0.5f);
+    EXPECT_LT(glm::length(truck().body()->velocity()), 1.0f);
+    EXPECT_EQ(truck().currentSpeedKmh, 0);
+
+    // With a checkpoint reached: there, as the respawn button does.
+    pass(2);
+    truck().transform().setPosition(Vec3(3000, -50, 0));
+    rt.frame();
+    EXPECT_LT(glm::length(truck().transform().position() - checkpoint(2).transform().position()), 0.01f);
+    EXPECT_TRUE(truckKinematic()) << "frozen for the moment, as a respawn leaves it";
+
+    // A walker goes back to where it first stood, its fall stopped.
+    walker.transform().setPosition(Vec3(3000, -30, 0));
+    walking.verticalVelocity = -80;
+    rt.frame();
+    EXPECT_LT(glm::length(walker.transform().position() - walkerStart), 0.5f);
+    EXPECT_GT(walking.verticalVelocity, -5);
+}
+
+TEST_F(CheckpointsCourse, EveryWorldHasBoundsAndItsHudARespawnButton) {
+    for (const char* world : {"scenes/cargo_world.json", "scenes/heavy_world.json", "scenes/oil_world.json"}) {
+        World& w = rt.world();
+        content.buildScene(world, w);
+        bool bounds = false, respawnButton = false;
+        std::function<void(Object&)> look = [&](Object& o) {
+            bounds = bounds || o.getComponent<WorldBounds>();
+            respawnButton = respawnButton || (o.name() == "RespawnButton" && o.getComponent<Button>());
+            for (std::size_t i = 0; i < o.transform().childCount(); ++i) look(o.transform().child(i).object());
+        };
+        for (Object* root : w.roots(Realm::Staging)) look(*root);
+        EXPECT_TRUE(bounds) << world;
+        EXPECT_TRUE(respawnButton) << world;
+        w.discardStaged();
+    }
 }
 
 }  // namespace
