@@ -61,6 +61,13 @@ Runtime::Options quiet() {
     return o;
 }
 
+/// A window drawn offscreen, sound to nowhere; null (and `why`) where no OpenGL context can be made.
+std::unique_ptr<DesktopWindow> offscreenWindow(const DesktopWindow::Options& options, std::string& why) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return DesktopWindow::open(options, why);
+}
+
 /// A 320 by 240 window on a runtime with a camera looking along +Z from 10 m behind the origin,
 /// a light shining the same way, and a canvas of 1920 by 1080 units.
 struct WindowStage : ::testing::Test {
@@ -69,10 +76,8 @@ struct WindowStage : ::testing::Test {
     Object* canvas = nullptr;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string why;
-        window = DesktopWindow::open({"test", 320, 240, false, ""}, why);
+        window = offscreenWindow({"test", 320, 240, false, ""}, why);
         if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
         window->attach(rt);
         Object& eye = rt.world().create("Eye");
@@ -361,10 +366,8 @@ TEST_F(WindowStage, ADropdownOpensAndChooses) {
 }
 
 TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    auto window = DesktopWindow::open({"test", 480, 270, false, ""}, why);
+    auto window = offscreenWindow({"test", 480, 270, false, ""}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     std::string dir = (std::filesystem::temp_directory_path() / "haulage-desktop-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -416,10 +419,8 @@ TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
 }
 
 TEST(SceneInAWindow, TheSplashShowsItsTitleAndPrivacyNoticeAndItsContinueButtonWorks) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    auto window = DesktopWindow::open({"test", 640, 360, false, ""}, why);
+    auto window = offscreenWindow({"test", 640, 360, false, ""}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     std::string dir = (std::filesystem::temp_directory_path() / "haulage-splash-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -835,10 +836,8 @@ TEST_F(WindowStage, AnAdCardNeverCoversAButton) {
 }
 
 TEST(WindowTime, OnASlowDisplayGameTimeStillFollowsTheWallClock) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    auto window = DesktopWindow::open({"test", 160, 120, true, ""}, why);
+    auto window = offscreenWindow({"test", 160, 120, true, ""}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     double wall = 100;
     Runtime::Options o = quiet();
@@ -864,12 +863,10 @@ TEST(WindowTime, OnASlowDisplayGameTimeStillFollowsTheWallClock) {
 }
 
 TEST(WindowFont, TheFontHoldsTheGameTextsCharactersAndNamesTheOnesItLacks) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
     DesktopWindow::Options o{"test", 160, 120, false, ""};
     o.texts = Content(HAULAGE_GAME_ASSETS).allTexts() + "\xF0\x9F\x9A\x9A";  // the game's texts and a delivery truck
-    auto window = DesktopWindow::open(o, why);
+    auto window = offscreenWindow(o, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     Runtime rt{quiet()};
     window->attach(rt);
