@@ -65,6 +65,8 @@ TEST_F(BuiltScenes, PanelPiecesDoNotCoverOneAnother) {
     } pairs[] = {
         {"scenes/cargo_world.json", "/InLevelCanvases/LevelNumber", "/InLevelCanvases/LevelUI/Timer"},
         {"scenes/cargo_world.json", "/InLevelCanvases/LevelUI/RespawnButton", "/InLevelCanvases/OnFoot/Joystick"},
+        {"scenes/cargo_world.json", "/UI/FailedPanel/InHouseAd", "/UI/FailedPanel/RestartButton"},
+        {"scenes/cargo_world.json", "/UI/FailedPanel/SkipAdFailed", "/UI/FailedPanel/HomeButton"},
         {"scenes/oil_world.json", "/InLevelCanvases/RespawnButton", "/InLevelCanvases/SpeedOmeter"},
         {"scenes/oil_world.json", "/UI/FreeTruckPanel/Rotter", "/UI/FreeTruckPanel/Title"},
         {"scenes/heavy_world.json", "/UI/FreeTruckPanel/Rotter", "/UI/FreeTruckPanel/Title"},
