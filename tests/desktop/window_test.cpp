@@ -786,14 +786,30 @@ TEST_F(WindowStage, TheKeyboardAndGamepadWorkTheButtons) {
     EXPECT_GT(ring[1], 150);
     EXPECT_LT(ring[2], 80);
 
-    // Alone, a button is the default: Return presses it without a focus.
-    rt.world().findByName("Garage")->setActive(false);
-    rt.world().findByName("BackButton")->setActive(false);
+    // The only button of the panel in the middle is the default: Return presses it without a
+    // focus, while the buttons round the edges (a level's HUD) stay as they are.
+    Image& panel = widget<Image>("Panel", Vec2(560, 240), Vec2(800, 600), Vec4(0.1f, 0.1f, 0.1f, 1));
+    Object& go = rt.world().create("GoButton", &panel.object().transform());
+    auto& r = go.addComponent<RectTransform>();
+    r.width = 300;
+    r.height = 100;
+    r.anchoredPosition = Vec2(0, -200);
+    go.addComponent<Image>();
+    go.addComponent<Button>().addListener([&] { ++clicks["GoButton"]; });
     rt.frame();
     clicks.clear();
     key(SDLK_RETURN, true);
     rt.frame();
-    EXPECT_EQ(clicks["Play"], 1);
+    EXPECT_EQ(clicks["GoButton"], 0) << "the focus, still on Garage, comes first";
+    EXPECT_EQ(clicks["Garage"], 1);
+    key(SDLK_RETURN, false);
+    rt.world().findByName("Garage")->setActive(false);  // the focus is gone with it
+    rt.frame();
+    clicks.clear();
+    key(SDLK_RETURN, true);
+    rt.frame();
+    EXPECT_EQ(clicks["GoButton"], 1);
+    EXPECT_EQ(clicks["Play"] + clicks["BackButton"], 0);
 }
 
 TEST_F(WindowStage, ButtonsShowWhenThePointerIsOverThemAndWhileHeld) {

@@ -82,6 +82,7 @@ struct WidgetLayer::Space {
 
 void WidgetLayer::layout(World& world, Vec2 screen, Vec2 window) {
     boxes_.clear();
+    window_ = window;
     std::vector<Canvas*> canvases;
     world.visitLoaded([&](Object& o) {
         if (!o.activeInHierarchy()) return;
@@ -271,11 +272,20 @@ void WidgetLayer::moveFocus(int step) {
     focus_ = reachable[static_cast<std::size_t>(next)];
 }
 
-bool WidgetLayer::pressDefault(bool onlyOneCounts) {
+bool WidgetLayer::pressDefault() {
     Button* button = focused();
-    if (!button && onlyOneCounts) {
-        const auto reachable = reachableButtons();
-        if (reachable.size() == 1) button = reachable[0];
+    if (!button) {
+        // The panel in the middle of the screen, when one is up: its only button is the default.
+        const WidgetBox* middle = hit(window_ * 0.5f);
+        const Object* panel = middle ? middle->object.get() : nullptr;
+        std::vector<Button*> onPanel;
+        for (Button* b : reachableButtons())
+            for (const Object* at = &b->object(); panel && at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+                if (at == panel) {
+                    onPanel.push_back(b);
+                    break;
+                }
+        if (onPanel.size() == 1) button = onPanel[0];
     }
     if (!button) return false;
     button->click();

@@ -16,7 +16,8 @@
 //
 // The keyboard works the buttons a click could reach (none covered by a panel over them): the
 // focus moves among them in reading order (Tab and the arrows, see moveFocus) and is drawn as a
-// ring; Return presses the focused one, or the only one there is; Escape presses the way back
+// ring; Return presses the focused one, or the only one on the panel in the middle of the
+// screen; Escape presses the way back
 // (a button named Close, Back, Resume, NoThanks or Later, else Pause). A button shows when the
 // pointer is over it and while it is held down.
 
@@ -77,8 +78,9 @@ public:
     /// Moves the focus to the next (+1) or previous (-1) reachable button; the first move shows
     /// the focus on the first (or last) one.
     void moveFocus(int step);
-    /// Presses the focused button, or the only reachable one; whether one was pressed.
-    bool pressDefault(bool onlyOneCounts = true);
+    /// Presses the focused button, or else the only button of the panel in the middle of the
+    /// screen (the topmost widget there and what it holds); whether one was pressed.
+    bool pressDefault();
     /// Presses the way back; whether there was one.
     bool pressBack();
     /// The focused button while it is reachable, or null.
@@ -104,6 +106,7 @@ private:
     void dragSlider(Slider& slider, Vec2 at) const;
 
     std::vector<WidgetBox> boxes_;
+    Vec2 window_{0};
     Vec2 hover_{-1};
     Handle<Button> focus_;
     Handle<Button> pressed_;

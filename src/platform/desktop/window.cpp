@@ -142,8 +142,8 @@ struct DesktopWindow::Parts {
         runtime->input().setKey(name, down);
     }
 
-    /// Whether the game is being driven or walked now: then the arrows and a lone button are
-    /// the game's, not the menus'.
+    /// Whether the game is being driven or walked now: then the arrows are the game's, not the
+    /// menus'.
     bool playing() const {
         if (runtime->time().timeScale() <= 0) return false;
         if (runtime->input().cursorLocked()) return true;
@@ -164,7 +164,7 @@ struct DesktopWindow::Parts {
                 if (!playing() || widgets.focused()) widgets.moveFocus(1);
                 break;
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: widgets.pressDefault(!playing()); break;
+            case SDLK_KP_ENTER: widgets.pressDefault(); break;
             case SDLK_ESCAPE:
                 if (cursorLocked) cursorFreed = true;  // the player takes the mouse back
                 widgets.pressBack();
