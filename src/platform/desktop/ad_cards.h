@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include <string>
+
 #include "platform/core/math.h"
 #include "platform/desktop/widget_layer.h"
 
@@ -27,5 +29,9 @@ std::vector<WidgetBox> placeAdCards(const Simulation& simulation, Vec2 screen, V
 /// Draws what `simulation` has on screen, banners placed by placeAdCards.
 void drawAdCards(ImDrawList& list, const Simulation& simulation, Vec2 screen, Vec2 window,
                  const std::vector<WidgetBox>& buttons);
+
+/// Draws the device's notice (Simulation::deviceNotice) as a strip across the top of a window
+/// `window` units big.
+void drawDeviceNotice(ImDrawList& list, const std::string& notice, Vec2 window);
 
 }  // namespace haulage

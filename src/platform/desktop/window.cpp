@@ -82,6 +82,8 @@ std::string missingGlyphs(const ImFont& font, const std::string& texts) {
     return out;
 }
 
+/// How long a device notice stays on screen.
+constexpr std::uint32_t kNoticeMilliseconds = 10000;
 /// Each mouse pixel turns the look axes by this much (they run -1 to 1).
 constexpr float kLookPerPixel = 0.08f;
 /// A right-button press that moves the mouse less than this (pixels) before it is let go is a
@@ -109,6 +111,8 @@ struct DesktopWindow::Parts {
     bool cursorLocked = false;   // the window holds the mouse (relative mode)
     bool cursorFreed = false;    // Escape took the mouse back from a game that wants it locked
     bool keepNext = false;
+    std::string notice;          // the device's notice being shown, and until when (SDL ticks)
+    std::uint32_t noticeUntil = 0;
     std::vector<std::uint8_t> kept;  // RGBA rows, top row first
     int keptWidth = 0, keptHeight = 0;
 
@@ -435,6 +439,12 @@ void DesktopWindow::draw() {
     p.widgets.draw(*ImGui::GetBackgroundDrawList());
     drawAdCards(*ImGui::GetBackgroundDrawList(), p.runtime->services().simulation(), p.runtime->input().screenSize(), size(),
                 p.widgets.buttonBoxes());
+    // A new device notice shows for a while over everything, once.
+    if (const std::string& notice = p.runtime->services().simulation().deviceNotice; notice != p.notice) {
+        p.notice = notice;
+        p.noticeUntil = SDL_GetTicks() + kNoticeMilliseconds;
+    }
+    if (!p.notice.empty() && SDL_GetTicks() < p.noticeUntil) drawDeviceNotice(*ImGui::GetForegroundDrawList(), p.notice, size());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
