@@ -31,19 +31,31 @@ CheckPoint* reachedCheckpoints(World& world) {
 
 }  // namespace
 
-const WorldBounds::Start& WorldBounds::startOf(Object& o) {
+WorldBounds::Start& WorldBounds::startOf(Object& o) {
     std::erase_if(starts_, [](const Start& s) { return !s.object; });
-    for (const Start& s : starts_)
+    for (Start& s : starts_)
         if (s.object.get() == &o) return s;
-    starts_.push_back(Start{Handle<Object>(&o), o.transform().position(), o.transform().rotation()});
+    const Vec3 at = o.transform().position();
+    starts_.push_back(Start{Handle<Object>(&o), at, o.transform().rotation(), at});
     return starts_.back();
+}
+
+void WorldBounds::follow(Object& o) {
+    Start& start = startOf(o);
+    const Vec3 at = o.transform().position();
+    if (!fallen(o) && glm::length(at - start.last) > placedFarther) {
+        start.position = at;
+        start.rotation = o.transform().rotation();
+    }
+    start.last = at;
 }
 
 bool WorldBounds::fallen(const Object& o) const { return o.transform().position().y < groundLevel - fallDepth; }
 
 void WorldBounds::putBack(Object& o) {
-    const Start& start = startOf(o);
+    Start& start = startOf(o);
     o.transform().setPositionAndRotation(start.position, start.rotation);
+    start.last = start.position;
     if (RigidBody* body = o.getComponent<RigidBody>()) {
         body->setVelocity(Vec3(0));
         body->setAngularVelocity(Vec3(0));
@@ -63,7 +75,7 @@ void WorldBounds::respawnPlayer() {
 
 void WorldBounds::everyFrame() {
     if (VehicleController* truck = playerTruck(world()); truck && truck->object().activeInHierarchy()) {
-        startOf(truck->object());
+        follow(truck->object());
         if (fallen(truck->object())) {
             log().info(fmt::format("WorldBounds: {} fell off the world and is put back", truck->object().name()));
             respawnPlayer();
@@ -78,7 +90,7 @@ void WorldBounds::everyFrame() {
         if ((character && character->isLive()) || (yard && yard->isLive())) walkers.push_back(&o);
     });
     for (Object* walker : walkers) {
-        startOf(*walker);
+        follow(*walker);
         if (!fallen(*walker)) continue;
         log().info(fmt::format("WorldBounds: {} fell off the world and is put back", walker->name()));
         putBack(*walker);

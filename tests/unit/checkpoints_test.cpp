@@ -277,13 +277,14 @@ TEST_F(CheckpointsCourse, WhatFallsOffTheWorldIsPutBackAtTheLastCheckpointOrTheS
     const Vec3 walkerStart = walker.transform().position();
 
     // A few metres under the ground is not yet off the world.
-    truck().transform().setPosition(Vec3(3000, -bounds.fallDepth + 0.5f, 0));
+    const auto under = [](Vec3 p, float depth) { return Vec3(p.x, -depth, p.z); };
+    truck().transform().setPosition(under(start, bounds.fallDepth - 0.5f));
     rt.frame();
-    EXPECT_GT(truck().transform().position().x, 2000) << "left alone";
+    EXPECT_LT(truck().transform().position().y, -1) << "left alone";
 
     // Deeper, before any checkpoint: back at the start, stopped.
     truck().body()->setVelocity(Vec3(0, -120, 0));
-    truck().transform().setPosition(Vec3(3000, -bounds.fallDepth - 1, 0));
+    truck().transform().setPosition(under(start, bounds.fallDepth + 1));
     rt.frame();
     EXPECT_LT(glm::length(truck().transform().position() - start), 0.5f);
     EXPECT_LT(glm::length(truck().body()->velocity()), 1.0f);
@@ -291,17 +292,29 @@ TEST_F(CheckpointsCourse, WhatFallsOffTheWorldIsPutBackAtTheLastCheckpointOrTheS
 
     // With a checkpoint reached: there, as the respawn button does.
     pass(2);
-    truck().transform().setPosition(Vec3(3000, -50, 0));
+    truck().transform().setPosition(under(start, 50));
     rt.frame();
     EXPECT_LT(glm::length(truck().transform().position() - checkpoint(2).transform().position()), 0.01f);
     EXPECT_TRUE(truckKinematic()) << "frozen for the moment, as a respawn leaves it";
 
-    // A walker goes back to where it first stood, its fall stopped.
-    walker.transform().setPosition(Vec3(3000, -30, 0));
-    walking.verticalVelocity = -80;
-    rt.frame();
-    EXPECT_LT(glm::length(walker.transform().position() - walkerStart), 0.5f);
-    EXPECT_GT(walking.verticalVelocity, -5);
+    // A walker goes back to where it started, its fall stopped; a walker the level has placed
+    // elsewhere starts from there.
+    const struct {
+        const char* name;
+        Vec3 placed;  // where the level puts it first (its start when that is zero)
+    } walks[] = {{"where it first stood", Vec3(0)}, {"placed by the level", Vec3(60, 0.05f, 20)}};
+    for (const auto& w : walks) {
+        const Vec3 from = w.placed == Vec3(0) ? walkerStart : w.placed;
+        if (w.placed != Vec3(0)) {
+            walker.transform().setPosition(w.placed);
+            rt.frame();
+        }
+        walker.transform().setPosition(under(from, 30));
+        walking.verticalVelocity = -80;
+        rt.frame();
+        EXPECT_LT(glm::length(walker.transform().position() - from), 0.5f) << w.name;
+        EXPECT_GT(walking.verticalVelocity, -5) << w.name;
+    }
 }
 
 TEST_F(CheckpointsCourse, EveryWorldHasBoundsAndItsHudARespawnButton) {
