@@ -54,6 +54,7 @@ struct Options {
     long maxFrames = -1;
     bool headless = false;
     bool lowQuality = false;
+    bool touch = false;
 };
 
 fs::path defaultAssets() {
@@ -80,9 +81,12 @@ int play(const Options& options) {
     std::string noWindow = "this build has no desktop window";
 #ifdef HAULAGE_DESKTOP
     std::unique_ptr<haulage::DesktopWindow> window;
-    haulage::DesktopWindow::Options windowOptions;
-    windowOptions.lowQuality = options.lowQuality;
-    if (!options.headless) window = haulage::DesktopWindow::open(windowOptions, noWindow);
+    if (!options.headless) {
+        haulage::DesktopWindow::Options windowOptions;
+        windowOptions.lowQuality = options.lowQuality;
+        windowOptions.texts = haulage::Content(options.assets).allTexts();  // the glyphs the font must hold
+        window = haulage::DesktopWindow::open(windowOptions, noWindow);
+    }
     const bool windowed = window != nullptr;
 #else
     const bool windowed = false;
@@ -93,6 +97,7 @@ int play(const Options& options) {
 #ifdef HAULAGE_DESKTOP
     if (window) so.frameTime = 1.0 / window->refreshRate();
 #endif
+    so.wallClock = windowed;  // in a window a frame lasts as long as it really takes
     std::unique_ptr<haulage::Session> session;
     try {
         if (auto problem = haulage::Content(options.assets).validateAll(); !problem.empty()) {
@@ -104,28 +109,37 @@ int play(const Options& options) {
         std::fprintf(stderr, "haulage: %s\n", e.what());
         return 1;
     }
-    // The log also goes to a file, so a player's report can carry it.
+    // The desktop is not a phone, unless the player asks to play as on one.
+    session->simulation().platform = windowed && !options.touch ? haulage::PlatformKind::Editor : haulage::PlatformKind::Android;
+    // The log also goes to a file, so a player's report can carry it; there and on standard
+    // error a line repeated every frame is folded into a count.
     std::ofstream logFile;
     std::error_code ec;
     fs::create_directories(stateDirectory(), ec);
     logFile.open(stateDirectory() / "haulage.log", std::ios::trunc);
-    const auto toLogFile = [&logFile](haulage::Log& log) {
-        if (logFile) log.addSink([&logFile](const haulage::LogLine& line) { logFile << formatLogLine(line) << "\n" << std::flush; });
+    haulage::RepeatFolder fileLines([&logFile](const std::string& text) { logFile << text << "\n" << std::flush; });
+    const auto toLogFile = [&logFile, &fileLines](haulage::Log& log) {
+        if (logFile) log.addSink([&fileLines](const haulage::LogLine& line) { fileLines.write(line); });
     };
     toLogFile(session->startupLog());
-    session->onRuntimeCreated([&toLogFile](haulage::Runtime& rt) { toLogFile(rt.log()); });
+    session->onRuntimeCreated([&toLogFile](haulage::Runtime& rt) {
+        rt.log().setFoldRepeats(true);
+        toLogFile(rt.log());
+    });
 #ifdef HAULAGE_DESKTOP
     if (window) session->onRuntimeCreated([&window](haulage::Runtime& rt) { window->attach(rt); });
 #endif
     session->boot();
     haulage::Runtime& rt = session->runtime();
     if (!windowed && !options.headless) rt.log().info("playing headless: " + noWindow);
-    // Frames are simulated steps (the same run every time), paced to the wall clock so the
-    // game runs at the speed a player sees it; in a window they also wait for the display.
+    if (windowed) rt.log().info(options.touch ? "the game is told it runs on a phone (touch controls)" : "the game is told it runs on a desktop");
+    // Headless, frames are simulated steps (the same run every time), paced to the wall clock so
+    // the game runs at the speed a player sees it; in a window the display paces them and each
+    // advances the game by the time it really took.
     const auto start = std::chrono::steady_clock::now();
     bool noticePrinted = false;
     for (long frame = 1; !rt.quitRequested() && (options.maxFrames < 0 || frame < options.maxFrames); ++frame) {
-        std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * rt.simulatedFrameTime()));
+        if (!windowed) std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * rt.simulatedFrameTime()));
         rt.frame();
         // Without a window the device's notice (such as progress that cannot be saved) is printed, once.
         if (const std::string& notice = session->simulation().deviceNotice; !windowed && !noticePrinted && !notice.empty()) {
@@ -134,6 +148,7 @@ int play(const Options& options) {
         }
     }
     session->quit();
+    fileLines.flush();
     return 0;
 }
 
@@ -351,6 +366,7 @@ int main(int argc, char** argv) {
         ->check(wholeNumberFrom(1));
     play.add_flag("--headless", options.headless, "play without a window even when there is a display");
     play.add_flag("--low-quality", options.lowQuality, "draw without shadows and with fewer particles (slow graphics)");
+    play.add_flag("--touch", options.touch, "play in the window as on a phone (touch controls) rather than a desktop");
 
     CLI::App& script = *app.add_subcommand("script",
         "run automation scripts, each in a fresh process state and (unless --data-dir is given) a fresh data "

@@ -13,7 +13,8 @@ void GameManager::onCreated() {
     if (!instace) instace = this;
     else object().destroy();
     mobileCanvas = world().findByName("MobileInput");
-    if (!mobileControl) runtime().input().setCursorLocked(true);
+    // The cursor is the controller's to lock, and only while the player walks: a level's opening
+    // panels must stay clickable.
     if (Object* canvas = mobileCanvas.get()) canvas->setActive(mobileControl);
 }
 

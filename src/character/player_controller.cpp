@@ -76,6 +76,8 @@ void PlayerController::onCreated() {
     };
 }
 
+void PlayerController::onDisabled() { holdCursor(false); }
+
 void PlayerController::onDestroyed() {
     if (axisHookOwner.get() == this) {
         FreeLookRig::axisProvider = nullptr;
@@ -90,6 +92,20 @@ bool PlayerController::mobileControl() const {
     return manager && manager->mobileControl;
 }
 
+bool PlayerController::takesInput() const {
+    if (time().timeScale() <= 0) return false;
+    for (const Handle<Object>& panel : panels)
+        if (panel && panel->activeInHierarchy()) return false;
+    return true;
+}
+
+void PlayerController::holdCursor(bool walking) {
+    const bool lock = walking && !mobileControl();
+    if (lock == lockedCursor_) return;
+    lockedCursor_ = lock;
+    runtime().input().setCursorLocked(lock);
+}
+
 bool PlayerController::aimPressed() const {
     const Input& input = runtime().input();
     return mobileControl() ? input.keyDown(kAimButton) : input.keyDown(kAimKey);
@@ -101,15 +117,16 @@ bool PlayerController::jumpPressed() const {
 }
 
 float PlayerController::moveAxis(std::string_view axisName) {
-    if (mobileControl()) {
-        // The touch canvas may come to life after the controller (later in the scene, or shown
-        // when the control style changes): look again until there is a joystick.
-        if (!joystick) joystick = world().findFirst<OnScreenJoystick>();
-        OnScreenJoystick* stick = joystick.get();
-        if (!stick) return 0;
-        return axisName == "Horizontal" ? stick->horizontal() : stick->vertical();
-    }
-    return runtime().input().axis(axisName);
+    // The walking keys always work; with touch controls the joystick works beside them, and on
+    // each axis the one pushed further wins.
+    const float keys = runtime().input().axis(axisName);
+    if (!mobileControl()) return keys;
+    // The touch canvas may come to life after the controller (later in the scene, or shown
+    // when the control style changes): look again until there is a joystick.
+    if (!joystick) joystick = world().findFirst<OnScreenJoystick>();
+    OnScreenJoystick* stick = joystick.get();
+    if (!stick) return keys;
+    return strongerOf(axisName == "Horizontal" ? stick->horizontal() : stick->vertical(), keys);
 }
 
 float PlayerController::HandleAxisInputDelegate(std::string axisName) {
@@ -122,6 +139,7 @@ float PlayerController::HandleAxisInputDelegate(std::string axisName) {
         log().error("Input <" + axisName + "> not recognyzed.");
         return 0;
     }
+    if (!takesInput()) return 0;  // the view holds while a panel is up
     const Input& input = runtime().input();
     if (input.touches().empty()) return input.axis(axisName);
     return look / touchSensitivity;
@@ -133,13 +151,16 @@ void PlayerController::everyFrame() {
     // A frame may run no physics step (they come every 0.02 s of game time): a C press that no
     // trigger step has used is kept for the next frame's steps.
     const Input& input = runtime().input();
-    if (input.keyDown(kCoverKey) && coverToggleFrame_ != time().frameCount()) unseenPressFrame_ = time().frameCount();
-    if (!IsReloading() && !isSwitching && aimPressed()) Aim(!isAimming);
+    const bool live = takesInput();
+    holdCursor(live);
+    if (live && input.keyDown(kCoverKey) && coverToggleFrame_ != time().frameCount())
+        unseenPressFrame_ = time().frameCount();
+    if (live && !IsReloading() && !isSwitching && aimPressed()) Aim(!isAimming);
     GroundCheck();
-    if (isGrounded && jumpPressed()) Jump();
-    MovementInput();
+    if (live && isGrounded && jumpPressed()) Jump();
+    MovementInput(live);
     if (isOnCover) CoverStep();
-    if (mobileControl()) TouchLook();
+    if (live && mobileControl()) TouchLook();
     UpdateCrossHair();
 }
 
@@ -157,9 +178,9 @@ void PlayerController::GroundCheck() {
     }
 }
 
-void PlayerController::MovementInput() {
-    horizontal = moveAxis("Horizontal");
-    if (!isOnCover) vertical = moveAxis("Vertical");  // in cover, vertical keeps its last value
+void PlayerController::MovementInput(bool live) {
+    horizontal = live ? moveAxis("Horizontal") : 0;
+    if (!isOnCover) vertical = live ? moveAxis("Vertical") : 0;  // in cover, vertical keeps its last value
     speed = std::min(horizontal * horizontal + vertical * vertical, 1.0f);
 
     const float dt = static_cast<float>(time().frameTime());
@@ -371,6 +392,7 @@ void PlayerController::onTriggerEnter(Object& other) {
 
 bool PlayerController::coverPressed() const {
     const std::uint64_t frame = time().frameCount();
+    if (!takesInput()) return false;
     // A frame may hold several physics steps: one press toggles cover once.
     if (coverToggleFrame_ == frame) return false;
     return runtime().input().keyDown(kCoverKey) || (unseenPressFrame_ && *unseenPressFrame_ + 1 == frame);

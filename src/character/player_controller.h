@@ -7,6 +7,11 @@
 // jumps and closes while it stands. With touch controls, drags on the right half of the screen
 // become the camera rig's look axes.
 //
+// It takes the player's input only while the level is under way: not while one of its `panels`
+// is shown (the level's opening instruction and offers, the pause and result panels) and not
+// while the game's time stands still; then it stands and the camera holds. With desktop controls
+// it locks the mouse cursor exactly while it takes input, and frees it when it is switched off.
+//
 // It carries the hooks of a weapon system (fire, magazine, switch); in this game they do
 // nothing or only track state.
 
@@ -14,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "character/player_settings.h"
 #include "character/weapon.h"
@@ -31,7 +37,8 @@ class PlayerController : public Behaviour {
     HAULAGE_CLASS(PlayerController)
 public:
     /// The input keys it reads on the desktop, and the on-screen buttons' keys.
-    static constexpr std::string_view kAimKey = "MouseRight";
+    /// A right-button click: a press let go without turning the view.
+    static constexpr std::string_view kAimKey = "MouseRightClick";
     static constexpr std::string_view kJumpKey = "Space";
     static constexpr std::string_view kCoverKey = "C";
     static constexpr std::string_view kAimButton = "Aim";
@@ -49,6 +56,8 @@ public:
     float touchSensitivity = 10;
     /// The layer of pick-up items.
     std::int32_t pickUpItemLayer = 9;
+    /// While one of these is shown the character takes no input.
+    std::vector<Handle<Object>> panels;
 
     static void describe(Describe<PlayerController>& d) {
         d.HL_FIELD(aimCamera)
@@ -83,6 +92,7 @@ public:
             .HL_FIELD(lookHor)
             .HL_FIELD(isSwitching)
             .HL_FIELD(pickUpItemLayer)
+            .HL_FIELD(panels)
             .HL_OP(Aim)
             .HL_OP(HandleAxisInputDelegate)
             .HL_OP(OnItemEquip)
@@ -135,11 +145,14 @@ public:
 
     /// A reload animation is playing on the "WeaponAim" layer, or else on "WeaponHolder".
     bool IsReloading() const;
+    /// Whether it takes the player's input this frame (no panel shown, time running).
+    bool takesInput() const;
     /// The pick-up item the character stands in, or null.
     Object* pickUpItem() const { return currentPickUpItem.get(); }
 
     void onCreated() override;
     void onDestroyed() override;
+    void onDisabled() override;
     void everyFrame() override;
     void everyPhysicsStep() override;
     void afterEveryFrame() override;
@@ -154,7 +167,7 @@ private:
     float moveAxis(std::string_view axisName);
 
     void GroundCheck();
-    void MovementInput();
+    void MovementInput(bool live);
     void Walk();
     void Jump();
     void CoverStep();
@@ -196,6 +209,10 @@ private:
     /// frame had no physics step to see it; once per frame.
     bool coverPressed() const;
 
+    /// Locks the cursor while walking with desktop controls, frees it otherwise.
+    void holdCursor(bool walking);
+
+    bool lockedCursor_ = false;                     // this controller locked the cursor
     std::uint64_t coverToggleFrame_ = 0;            // the frame whose press has been used
     std::optional<std::uint64_t> unseenPressFrame_;  // a press no physics step has seen yet
 };

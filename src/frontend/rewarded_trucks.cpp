@@ -225,7 +225,8 @@ Sequence newRewardedTruck::fill(std::int32_t index, float target) {
         setActive(unlockButton, true);
         setActive(Rotter, true);
         co_await waitSeconds(3);
-        setActive(buttonNOThanks, true);
+        // Unlocked meanwhile: the panel shows only its "Done" now.
+        if (!postUnlock || !postUnlock->activeSelf()) setActive(buttonNOThanks, true);
     }
 }
 
@@ -265,6 +266,9 @@ void newRewardedTruck::everyFrame() {
         log().warning("One or more objects failed to activate.");
     }
     if (unlockStatus) {
+        // The offer's buttons give way to "Done".
+        setActive(unlockButton, false);
+        setActive(buttonNOThanks, false);
         setActive(postUnlock, true);
         for (const Handle<Object>& o : OGImagesOnUnlock) setActive(o, false);
         if (static_cast<std::size_t>(imageIndex) < OGImagesOnUnlock.size())

@@ -1,6 +1,8 @@
 #include "gameplay/player_movement.h"
 
+#include "platform/core/runtime.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 
 namespace haulage::game {
 
@@ -17,11 +19,13 @@ void PlayerMovement::onFirstFrame() {
 }
 
 void PlayerMovement::Move() {
-    float h = 0;
-    float v = 0;
+    // The walking keys work beside the joystick: on each axis the one pushed further wins.
+    const Input& input = runtime().input();
+    float h = input.axis("Horizontal");
+    float v = input.axis("Vertical");
     if (OnScreenJoystick* stick = joyStick.get()) {
-        h = stick->horizontal();
-        v = stick->vertical();
+        h = strongerOf(stick->horizontal(), h);
+        v = strongerOf(stick->vertical(), v);
     }
     const float dt = static_cast<float>(time().frameTime());
     const Vec3 d = transform().right() * h + transform().forward() * v;

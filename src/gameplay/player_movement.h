@@ -1,6 +1,7 @@
 #pragma once
-// Walking on foot with the on-screen joystick: the character moves along its own right and
-// forward axes and is pulled down by a vertical speed that only ever grows downwards.
+// Walking on foot with the on-screen joystick or the walking keys (the input's "Horizontal" and
+// "Vertical" axes; on each axis the one pushed further wins): the character moves along its own
+// right and forward axes and is pulled down by a vertical speed that only ever grows downwards.
 
 #include "platform/core/class_info.h"
 #include "platform/input/on_screen_joystick.h"
@@ -29,7 +30,7 @@ public:
             .HL_OP(Move).HL_OP(GravityHandling);
     }
 
-    /// One frame of walking from the joystick, gravity step included.
+    /// One frame of walking from the joystick and the keys, gravity step included.
     void Move();
     /// The gravity step alone.
     void GravityHandling();

@@ -2,6 +2,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/input/input.h"
+#include "platform/ui/rect_transform.h"
 
 namespace haulage::game {
 
@@ -22,7 +23,23 @@ void TouchFeild::OnPointerUp(const PointerEvent& event) {
     pointerId = -1;
 }
 
+void TouchFeild::deliverPointerEvents() {
+    // The touches are the pointers: a finger (or, in a window, the mouse's left button) that
+    // goes down on the field presses it, and the one it holds lets go when it lifts. A pointer's
+    // id is its place in this frame's touch list.
+    const auto* rect = object().getComponent<RectTransform>();
+    const RectTransform::Rect area = rect ? rect->rectInCanvas() : RectTransform::Rect{Vec2(0), runtime().input().screenSize()};
+    const std::vector<Touch>& touches = runtime().input().touches();
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
+        const PointerEvent event{static_cast<std::int32_t>(i), t.position};
+        if (t.phase == TouchPhase::Began && area.contains(t.position)) OnPointerDown(event);
+        else if (t.finished()) OnPointerUp(event);
+    }
+}
+
 void TouchFeild::everyFrame() {
+    deliverPointerEvents();
     if (!pressed) {
         TouchDist = Vec2(0);
         return;

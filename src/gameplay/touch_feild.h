@@ -1,7 +1,9 @@
 #pragma once
 // A touch area of the screen that turns one finger's (or the mouse's) drag into a per-frame
 // movement in screen pixels. The first pointer down starts the drag; other pointers are
-// ignored until that one comes up.
+// ignored until that one comes up. The pointers are the input's touches (in a window the left
+// mouse button is one): each frame, before the drag is read, a touch that begins inside the
+// field's rectangle is its pointer going down, and a touch that ends, its pointer coming up.
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +40,9 @@ public:
     void OnPointerUp(const PointerEvent& event);
 
     void everyFrame() override;
+
+private:
+    void deliverPointerEvents();
 };
 
 }  // namespace haulage::game

@@ -122,7 +122,8 @@ void SpeedOmeter::onFirstFrame() { speedOMeterText = object().getComponent<Text>
 void SpeedOmeter::everyFrame() {
     const VehicleController* truck = playerVehicle(world());
     if (!truck || !speedOMeterText) return;
-    speedOMeterText->text = fmt::format("Speed: {} km/h", std::lround(truck->currentSpeedKmh));
+    // Reversing reads as a plain speed, never a negative one.
+    speedOMeterText->text = fmt::format("Speed: {} km/h", std::lround(std::abs(truck->currentSpeedKmh)));
 }
 
 void minimapPlayer::everyFrame() {

@@ -10,27 +10,40 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <iterator>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "character/game_manager.h"
+#include "character/player_controller.h"
+#include "gameplay/player_movement.h"
+#include "gameplay/touch_feild.h"
 #include "platform/automation/console.h"
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
 #include "platform/core/runtime.h"
+#include "platform/core/value.h"
+#include "platform/desktop/ad_cards.h"
 #include "platform/desktop/scene_view.h"
 #include "platform/desktop/sound_output.h"
 #include "platform/scene/media_library.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
+#include "platform/input/free_look_rig.h"
 #include "platform/input/input.h"
+#include "platform/input/on_screen_joystick.h"
 #include "platform/media/camera.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/light.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/physics/character_mover.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/content.h"
 #include "platform/services/services.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/ui/button.h"
@@ -49,6 +62,13 @@ Runtime::Options quiet() {
     return o;
 }
 
+/// A window drawn offscreen, sound to nowhere; null (and `why`) where no OpenGL context can be made.
+std::unique_ptr<DesktopWindow> offscreenWindow(const DesktopWindow::Options& options, std::string& why) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return DesktopWindow::open(options, why);
+}
+
 /// A 320 by 240 window on a runtime with a camera looking along +Z from 10 m behind the origin,
 /// a light shining the same way, and a canvas of 1920 by 1080 units.
 struct WindowStage : ::testing::Test {
@@ -57,10 +77,8 @@ struct WindowStage : ::testing::Test {
     Object* canvas = nullptr;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string why;
-        window = DesktopWindow::open({"test", 320, 240, false}, why);
+        window = offscreenWindow({"test", 320, 240, false, ""}, why);
         if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
         window->attach(rt);
         Object& eye = rt.world().create("Eye");
@@ -104,10 +122,30 @@ struct WindowStage : ::testing::Test {
         e.button.y = static_cast<Sint32>(at.y);
         push(e);
     }
-    static void key(SDL_Keycode code, bool down) {
+    static void motion(Vec2 at, Vec2 by, Uint32 buttons = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = buttons;
+        e.motion.x = static_cast<Sint32>(at.x);
+        e.motion.y = static_cast<Sint32>(at.y);
+        e.motion.xrel = static_cast<Sint32>(by.x);
+        e.motion.yrel = static_cast<Sint32>(by.y);
+        push(e);
+    }
+    static void pad(Uint8 button) {
+        for (Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.cbutton.button = button;
+            e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            push(e);
+        }
+    }
+    static void key(SDL_Keycode code, bool down, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = code;
+        e.key.keysym.mod = mod;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         push(e);
     }
@@ -244,7 +282,7 @@ TEST_F(WindowStage, TheLeftButtonIsATouchInTheSpaceWidgetsAreLaidOutIn) {
     auto& pad = widget<Image>("Pad", Vec2(100, 100), Vec2(300, 200));
     rt.frame();
     mouse(centerOf(pad), true);
-    rt.frames(2);  // fed during one frame's events, seen from the next
+    rt.frame();  // read before the frame's input step: seen in the same frame
     ASSERT_EQ(rt.input().touches().size(), 1u);
     const Touch t = rt.input().touches()[0];
     EXPECT_EQ(t.phase, TouchPhase::Began);
@@ -254,7 +292,7 @@ TEST_F(WindowStage, TheLeftButtonIsATouchInTheSpaceWidgetsAreLaidOutIn) {
     EXPECT_NEAR(t.position.x, rect.center().x, 12);
     EXPECT_NEAR(t.position.y, rect.center().y, 12);
     mouse(centerOf(pad), false);
-    rt.frames(2);
+    rt.frame();
     EXPECT_EQ(rt.input().touches()[0].phase, TouchPhase::Ended);
 }
 
@@ -263,12 +301,12 @@ TEST_F(WindowStage, KeysReachTheInputByTheirNames) {
         {SDLK_UP, "Up"}, {SDLK_w, "W"}, {SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"}, {SDLK_c, "C"}};
     for (auto [code, name] : keys) key(code, true);
     mouse(Vec2(10, 10), true, SDL_BUTTON_RIGHT);
-    rt.frames(2);  // fed during one frame's events, seen from the next
-    for (auto [code, name] : keys) EXPECT_TRUE(rt.input().key(name)) << name;
+    rt.frame();  // read before the frame's input step: down in the very frame that follows
+    for (auto [code, name] : keys) EXPECT_TRUE(rt.input().keyDown(name)) << name;
     EXPECT_TRUE(rt.input().key("MouseRight"));
     EXPECT_FLOAT_EQ(rt.input().axis("Vertical"), 1) << "W and Up move forward once, not twice";
     for (auto [code, name] : keys) key(code, false);
-    rt.frames(2);
+    rt.frame();
     for (auto [code, name] : keys) EXPECT_FALSE(rt.input().key(name)) << name;
     EXPECT_FLOAT_EQ(rt.input().axis("Vertical"), 0);
 }
@@ -333,10 +371,8 @@ TEST_F(WindowStage, ADropdownOpensAndChooses) {
 }
 
 TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    auto window = DesktopWindow::open({"test", 480, 270, false}, why);
+    auto window = offscreenWindow({"test", 480, 270, false, ""}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     std::string dir = (std::filesystem::temp_directory_path() / "haulage-desktop-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -385,10 +421,8 @@ TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
 }
 
 TEST(SceneInAWindow, TheSplashShowsItsTitleAndPrivacyNoticeAndItsContinueButtonWorks) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    auto window = DesktopWindow::open({"test", 640, 360, false}, why);
+    auto window = offscreenWindow({"test", 640, 360, false, ""}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     std::string dir = (std::filesystem::temp_directory_path() / "haulage-splash-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -467,6 +501,8 @@ struct PlayCase {
 TEST(PlayCommand, OpensAWindowWhereThereIsADisplayAndPlaysHeadlessOtherwise) {
     const PlayCase cases[] = {
         {"a display", "SDL_VIDEODRIVER=offscreen", "", true, "playing in a window of 1280x720"},
+        {"as a phone", "SDL_VIDEODRIVER=offscreen", "--touch", true, "the game is told it runs on a phone (touch controls)"},
+        {"as a desktop", "SDL_VIDEODRIVER=offscreen", "", true, "the game is told it runs on a desktop"},
         {"told to stay headless", "SDL_VIDEODRIVER=offscreen", "--headless", false, "AdMob initialized."},
         {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", false,
          "playing headless: there is no display"},
@@ -485,6 +521,378 @@ TEST(PlayCommand, OpensAWindowWhereThereIsADisplayAndPlaysHeadlessOtherwise) {
         EXPECT_EQ(text.find("playing in a window") != std::string::npos, c.windowed) << c.name << ":\n" << text;
     }
     std::filesystem::remove_all(dir);
+}
+
+// ---- playing with keyboard and mouse ---------------------------------------------------------
+
+/// A touch canvas as the worlds have it: no rectangle of its own, laid out at the screen's size.
+Object& screenCanvas(Runtime& rt, const char* name) {
+    Object& c = rt.world().create(name);
+    c.addComponent<Canvas>().sortOrder = 2;
+    return c;
+}
+
+/// A widget of `size` with its centre at `center` (canvas units from the bottom-left corner).
+Object& placed(Runtime& rt, Object& canvas, const char* name, Vec2 center, Vec2 size) {
+    Object& o = rt.world().create(name, &canvas.transform());
+    auto& r = o.addComponent<RectTransform>();
+    r.anchorMin = r.anchorMax = Vec2(0);
+    r.anchoredPosition = center;
+    r.width = size.x;
+    r.height = size.y;
+    return o;
+}
+
+TEST_F(WindowStage, TheMouseDragsTheJoystickOfACanvasWithoutARectangle) {
+    Object& touch = screenCanvas(rt, "MobileInput");
+    Object& padObject = placed(rt, touch, "Joystick", Vec2(260, 260), Vec2(320, 320));
+    padObject.addComponent<Image>();
+    auto& stick = padObject.addComponent<OnScreenJoystick>();
+    rt.frame();
+    const WidgetBox* box = window->widgets().boxOf(padObject);
+    ASSERT_NE(box, nullptr);
+    const Vec2 centre = box->center(), right = centre + Vec2((box->max.x - box->min.x) * 0.4f, 0);
+    mouse(centre, true);
+    motion(right, right - centre, SDL_BUTTON_LMASK);
+    rt.frame();
+    EXPECT_TRUE(stick.touched()) << "the press began inside the pad as it is drawn";
+    EXPECT_GT(stick.horizontal(), 0.6f);
+    EXPECT_NEAR(stick.vertical(), 0, 0.1f);
+    mouse(right, false);
+    rt.frames(2);
+    EXPECT_FALSE(stick.touched());
+    EXPECT_EQ(stick.horizontal(), 0);
+}
+
+TEST_F(WindowStage, TheWalkingKeysWalkBesideTheJoystickAndTheFurtherPushWins) {
+    Object& ground = rt.world().create("Ground");
+    ground.transform().setPosition(Vec3(0, -0.5f, 0));
+    ground.addComponent<BoxCollider>().size = Vec3(200, 1, 200);
+    Object& walker = rt.world().create("Walker");
+    walker.transform().setPosition(Vec3(0, 0.05f, 0));
+    walker.addComponent<CharacterMover>();
+    auto& movement = walker.addComponent<game::PlayerMovement>();
+    Object& touch = screenCanvas(rt, "MobileInput");
+    Object& padObject = placed(rt, touch, "Joystick", Vec2(260, 260), Vec2(320, 320));
+    padObject.addComponent<Image>();
+    movement.joyStick = padObject.addComponent<OnScreenJoystick>();
+    rt.frame();
+    // W alone walks forward (+Z).
+    key(SDLK_w, true);
+    rt.frames(30);
+    const Vec3 afterKeys = walker.transform().position();
+    EXPECT_GT(afterKeys.z, 1.5f);
+    // The stick held a little to the right while W is held: each axis takes the further push.
+    const WidgetBox box = *window->widgets().boxOf(padObject);
+    const Vec2 a = box.center(), b = a + Vec2((box.max.x - box.min.x) * 0.2f, 0);
+    mouse(a, true);
+    motion(b, b - a, SDL_BUTTON_LMASK);
+    rt.frames(30);
+    const Vec3 moved = walker.transform().position() - afterKeys;
+    EXPECT_GT(moved.z, 1.5f) << "W, the further push forward";
+    EXPECT_GT(moved.x, 0.3f) << "the stick, the only push sideways";
+    key(SDLK_w, false);
+    mouse(b, false);
+}
+
+TEST_F(WindowStage, DraggingTheLookFieldWithTheMouseTurnsTheView) {
+    Object& touch = screenCanvas(rt, "OnFoot");
+    Object& fieldObject = rt.world().create("LookField", &touch.transform());
+    auto& r = fieldObject.addComponent<RectTransform>();
+    r.anchorMin = Vec2(0.5f, 0);
+    r.anchorMax = Vec2(1, 1);
+    r.width = r.height = 0;
+    auto& field = fieldObject.addComponent<game::TouchFeild>();
+    rt.frame();
+    // A press on the left half is not the field's; one on the right half drags it.
+    mouse(Vec2(60, 120), true);
+    rt.frame();
+    EXPECT_FALSE(field.pressed);
+    mouse(Vec2(60, 120), false);
+    rt.frame();
+    mouse(Vec2(240, 120), true);
+    rt.frame();
+    EXPECT_TRUE(field.pressed);
+    motion(Vec2(250, 115), Vec2(10, -5), SDL_BUTTON_LMASK);
+    rt.frame();
+    EXPECT_GT(field.TouchDist.x, 0) << "dragged right";
+    EXPECT_GT(field.TouchDist.y, 0) << "and up (screen space runs upwards)";
+    rt.frame();
+    EXPECT_EQ(field.TouchDist, Vec2(0)) << "held still";
+    mouse(Vec2(250, 115), false);
+    rt.frame();
+    EXPECT_FALSE(field.pressed);
+    EXPECT_EQ(field.pointerId, -1);
+}
+
+/// The on-foot character with desktop controls, an opening panel and a button on it.
+struct OnFootInAWindow : WindowStage {
+    Object* player = nullptr;
+    game::Veltmark::PlayerController* pc = nullptr;
+    Object* panel = nullptr;
+    void SetUp() override {
+        WindowStage::SetUp();
+        if (!window) return;
+        Object& ground = rt.world().create("Ground");
+        ground.transform().setPosition(Vec3(0, -0.5f, 0));
+        ground.addComponent<BoxCollider>().size = Vec3(200, 1, 200);
+        rt.world().create("Manager").addComponent<game::GameManager>().mobileControl = false;
+        player = &rt.world().create("Player");
+        auto& body = player->addComponent<RigidBody>();
+        body.freezeRotationX = body.freezeRotationY = body.freezeRotationZ = true;
+        auto& capsule = player->addComponent<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.height = 1.8f;
+        capsule.center = Vec3(0, 0.9f, 0);
+        pc = &player->addComponent<game::Veltmark::PlayerController>();
+        pc->data.MoveSpeed = 4;
+        panel = &widget<Button>("Instruction", Vec2(600, 300), Vec2(700, 400)).object();
+        pc->panels = {Handle<Object>(panel)};
+        rt.frame();
+    }
+    void TearDown() override {
+        rt.world().unloadScene();
+        game::GameManager::instace.reset();
+        FreeLookRig::axisProvider = nullptr;
+    }
+    bool aiming() const { return pc->classInfo().field("isAimming")->get(pc).as<bool>(); }
+};
+
+TEST_F(OnFootInAWindow, TheCursorIsHeldOnlyWhileThePlayerWalksWithNoPanelUp) {
+    int clicks = 0;
+    panel->getComponent<Button>()->addListener([&] { ++clicks; });
+    const Vec3 from = player->transform().position();
+    key(SDLK_w, true);
+    rt.frames(10);
+    EXPECT_FALSE(window->holdsCursor()) << "the opening panel is up";
+    EXPECT_NEAR(player->transform().position().z, from.z, 1e-4f) << "and the character waits for it";
+    mouse(centerOf(*panel->getComponent<Button>()), true);
+    mouse(centerOf(*panel->getComponent<Button>()), false);
+    rt.frame();
+    EXPECT_EQ(clicks, 1) << "its button can be clicked";
+    panel->setActive(false);
+    rt.frames(2);
+    EXPECT_TRUE(window->holdsCursor()) << "walking";
+    const struct {
+        const char* name;
+        std::function<void()> free, back;
+    } releases[] = {
+        {"Escape", [] { key(SDLK_ESCAPE, true); key(SDLK_ESCAPE, false); }, [] { mouse(Vec2(160, 120), true); mouse(Vec2(160, 120), false); }},
+        {"a panel", [&] { panel->setActive(true); }, [&] { panel->setActive(false); }},
+        {"the pause", [&] { rt.time().setTimeScale(0); }, [&] { rt.time().setTimeScale(1); }},
+        {"the character switched off", [&] { player->setActive(false); }, [&] { player->setActive(true); }},
+    };
+    for (const auto& r : releases) {
+        r.free();
+        rt.frames(2);
+        EXPECT_FALSE(window->holdsCursor()) << r.name;
+        r.back();
+        rt.frames(2);
+        EXPECT_TRUE(window->holdsCursor()) << "after " << r.name;
+    }
+    rt.scenes().add(7, std::make_unique<CodeScene>("Empty", [](SceneBuilder&) {}));
+    rt.scenes().load(7);
+    rt.frames(2);
+    EXPECT_FALSE(window->holdsCursor()) << "a new scene";
+    key(SDLK_w, false);
+}
+
+TEST_F(OnFootInAWindow, ARightDragTurnsTheViewAndARightClickAims) {
+    panel->setActive(false);
+    rt.frames(2);
+    ASSERT_TRUE(window->holdsCursor());
+    // A drag: the look axis moves, the character does not aim.
+    mouse(Vec2(160, 120), true, SDL_BUTTON_RIGHT);
+    motion(Vec2(190, 120), Vec2(30, 0), SDL_BUTTON_RMASK);
+    rt.frame();
+    EXPECT_GT(rt.input().axis("Mouse X"), 0);
+    mouse(Vec2(190, 120), false, SDL_BUTTON_RIGHT);
+    rt.frames(2);
+    EXPECT_FALSE(aiming());
+    // A click: aims, and a second click leaves aiming.
+    for (bool expected : {true, false}) {
+        mouse(Vec2(160, 120), true, SDL_BUTTON_RIGHT);
+        mouse(Vec2(160, 120), false, SDL_BUTTON_RIGHT);
+        rt.frames(2);
+        EXPECT_EQ(aiming(), expected);
+    }
+}
+
+TEST_F(WindowStage, ARightDragTurnsTheChaseCameraRoundTheTruckAndItEasesBack) {
+    Object& cam = rt.world().create("DriveCamera");
+    auto& chase = cam.addComponent<VehicleCamera>();
+    Object& truck = rt.world().create("Truck");
+    chase.target = &truck;
+    chase.followSharpness = 0;
+    rt.frame();
+    const Vec3 behind = cam.transform().position();
+    EXPECT_LT(behind.z, -5) << "behind the truck";
+    mouse(Vec2(160, 120), true, SDL_BUTTON_RIGHT);
+    for (int i = 0; i < 10; ++i) {
+        motion(Vec2(160 + 10 * i, 120), Vec2(10, 0), SDL_BUTTON_RMASK);
+        rt.frame();
+    }
+    EXPECT_GT(std::abs(chase.orbitYaw), 20);
+    EXPECT_GT(std::abs(cam.transform().position().x), 3) << "swung round to the side";
+    mouse(Vec2(250, 120), false, SDL_BUTTON_RIGHT);
+    rt.frames(180);
+    EXPECT_LT(std::abs(chase.orbitYaw), 1);
+    EXPECT_NEAR(cam.transform().position().x, behind.x, 0.3f) << "back behind the truck";
+}
+
+TEST_F(WindowStage, TheKeyboardAndGamepadWorkTheButtons) {
+    std::map<std::string, int> clicks;
+    auto button = [&](const char* name, Vec2 at) -> Button& {
+        Button& b = widget<Button>(name, at, Vec2(300, 120), Vec4(0.2f, 0.2f, 0.8f, 1));
+        b.addListener([&clicks, name] { ++clicks[name]; });
+        return b;
+    };
+    // Reading order: Play, Garage on the top row; BackButton below.
+    button("Play", Vec2(200, 800));
+    button("Garage", Vec2(800, 800));
+    button("BackButton", Vec2(200, 300));
+    rt.frame();
+    const struct {
+        const char* name;
+        std::function<void()> press;
+        const char* clicked;  // "" when nothing is pressed
+    } steps[] = {
+        {"Return with no focus and several buttons", [] { key(SDLK_RETURN, true); }, ""},
+        {"Tab, Return: the first", [] { key(SDLK_TAB, true); key(SDLK_RETURN, true); }, "Play"},
+        {"Down, Return: the next", [] { key(SDLK_DOWN, true); key(SDLK_RETURN, true); }, "Garage"},
+        {"Shift+Tab, Return: back one", [] { key(SDLK_TAB, true, KMOD_LSHIFT); key(SDLK_RETURN, true); }, "Play"},
+        {"Escape: the way back", [] { key(SDLK_ESCAPE, true); }, "BackButton"},
+        {"D-pad right, A", [] { pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); pad(SDL_CONTROLLER_BUTTON_A); }, "Garage"},
+        {"B: the way back", [] { pad(SDL_CONTROLLER_BUTTON_B); }, "BackButton"},
+    };
+    for (const auto& step : steps) {
+        clicks.clear();
+        step.press();
+        rt.frame();
+        int total = 0;
+        for (auto& [n, c] : clicks) total += c;
+        EXPECT_EQ(total, *step.clicked ? 1 : 0) << step.name;
+        if (*step.clicked) {
+            EXPECT_EQ(clicks[step.clicked], 1) << step.name;
+        }
+        key(SDLK_RETURN, false);
+        key(SDLK_TAB, false);
+        key(SDLK_DOWN, false);
+        key(SDLK_ESCAPE, false);
+    }
+    // The focus is drawn: a ring just outside the focused button.
+    ASSERT_NE(window->widgets().focused(), nullptr);
+    const WidgetBox* focused = window->widgets().boxOf(window->widgets().focused()->object());
+    const auto ring = drawnPixel(static_cast<int>(focused->center().x), static_cast<int>(focused->min.y) - 3);
+    EXPECT_GT(ring[0], 200);
+    EXPECT_GT(ring[1], 150);
+    EXPECT_LT(ring[2], 80);
+
+    // The only button of the panel in the middle is the default: Return presses it without a
+    // focus, while the buttons round the edges (a level's HUD) stay as they are.
+    Image& panel = widget<Image>("Panel", Vec2(560, 240), Vec2(800, 600), Vec4(0.1f, 0.1f, 0.1f, 1));
+    Object& go = rt.world().create("GoButton", &panel.object().transform());
+    auto& r = go.addComponent<RectTransform>();
+    r.width = 300;
+    r.height = 100;
+    r.anchoredPosition = Vec2(0, -200);
+    go.addComponent<Image>();
+    go.addComponent<Button>().addListener([&] { ++clicks["GoButton"]; });
+    rt.frame();
+    clicks.clear();
+    key(SDLK_RETURN, true);
+    rt.frame();
+    EXPECT_EQ(clicks["GoButton"], 0) << "the focus, still on Garage, comes first";
+    EXPECT_EQ(clicks["Garage"], 1);
+    key(SDLK_RETURN, false);
+    rt.world().findByName("Garage")->setActive(false);  // the focus is gone with it
+    rt.frame();
+    clicks.clear();
+    key(SDLK_RETURN, true);
+    rt.frame();
+    EXPECT_EQ(clicks["GoButton"], 1);
+    EXPECT_EQ(clicks["Play"] + clicks["BackButton"], 0);
+}
+
+TEST_F(WindowStage, ButtonsShowWhenThePointerIsOverThemAndWhileHeld) {
+    auto& button = widget<Button>("Go", Vec2(100, 100), Vec2(300, 200), Vec4(0.5f, 0.5f, 0.5f, 1));
+    rt.frame();
+    const Vec2 on = centerOf(button);
+    const int x = static_cast<int>(on.x), y = static_cast<int>(on.y);
+    const auto rest = drawnPixel(x, y);
+    motion(on, Vec2(1, 0));
+    const auto hovered = drawnPixel(x, y);
+    EXPECT_GT(hovered[0], rest[0] + 20) << "lighter under the pointer";
+    mouse(on, true);
+    const auto held = drawnPixel(x, y);
+    EXPECT_LT(held[0] + 20, rest[0]) << "darker while held";
+    mouse(on, false);
+    motion(Vec2(300, 20), Vec2(5, 0));
+    const auto left = drawnPixel(x, y);
+    EXPECT_NEAR(left[0], rest[0], 3) << "as it was once the pointer has gone";
+}
+
+TEST_F(WindowStage, AnAdCardNeverCoversAButton) {
+    auto& restart = widget<Button>("RestartButton", Vec2(810, 440), Vec2(300, 200), Vec4(0, 1, 0, 1));
+    auto& pause = widget<Button>("PauseButton", Vec2(810, 900), Vec2(300, 120), Vec4(0, 0, 1, 1));
+    Simulation& sim = rt.services().simulation();
+    sim.banners.push_back({"mrec", AdFormat::Mrec, AdPosition::Center, true, true});
+    sim.banners.push_back({"banner", AdFormat::Banner, AdPosition::Top, true, true});
+    rt.frame();
+    const auto cards = placeAdCards(sim, rt.input().screenSize(), window->size(), window->widgets().buttonBoxes());
+    ASSERT_EQ(cards.size(), 2u);
+    for (const WidgetBox& card : cards) {
+        if (card.pixelsPerUnit <= 0) continue;
+        for (const WidgetBox& b : window->widgets().buttonBoxes())
+            EXPECT_FALSE(card.min.x < b.max.x && b.min.x < card.max.x && card.min.y < b.max.y && b.min.y < card.max.y);
+    }
+    EXPECT_GT(cards[0].pixelsPerUnit, 0) << "the medium rectangle found a slot";
+    expectColor(drawnPixel(static_cast<int>(centerOf(restart).x), static_cast<int>(centerOf(restart).y)), Vec4(0, 1, 0, 1),
+                "the restart button");
+    expectColor(window->keptPixel(static_cast<int>(centerOf(pause).x), static_cast<int>(centerOf(pause).y)), Vec4(0, 0, 1, 1),
+                "the pause button");
+}
+
+TEST(WindowTime, OnASlowDisplayGameTimeStillFollowsTheWallClock) {
+    std::string why;
+    auto window = offscreenWindow({"test", 160, 120, true, ""}, why);
+    if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
+    double wall = 100;
+    Runtime::Options o = quiet();
+    o.simulatedClock = false;
+    o.wallClock = [&] { return wall; };
+    Runtime rt(o);
+    window->attach(rt);
+    // A display that shows 20 frames a second: each drawn frame takes 50 ms of wall time.
+    struct SlowDisplay : FrameSystem {
+        double& wall;
+        double frameSeconds = 0.05;
+        explicit SlowDisplay(double& w) : wall(w) {}
+        void draw() override { wall += frameSeconds; }
+    } display(wall);
+    rt.addSystem(display);
+    rt.frames(41);  // the first frame has no time before it
+    EXPECT_NEAR(rt.time().gameClock(), 2.0, 1e-6) << "40 frames of 50 ms";
+    EXPECT_NEAR(rt.time().frameTime(), 0.05, 1e-9);
+    display.frameSeconds = 2;  // a stall: counts as a third of a second
+    rt.frames(2);
+    EXPECT_NEAR(rt.time().frameTime(), 1.0 / 3, 1e-9);
+    rt.removeSystem(display);
+}
+
+TEST(WindowFont, TheFontHoldsTheGameTextsCharactersAndNamesTheOnesItLacks) {
+    std::string why;
+    DesktopWindow::Options o{"test", 160, 120, false, ""};
+    o.texts = Content(HAULAGE_GAME_ASSETS).allTexts() + "\xF0\x9F\x9A\x9A";  // the game's texts and a delivery truck
+    auto window = offscreenWindow(o, why);
+    if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
+    Runtime rt{quiet()};
+    window->attach(rt);
+    EXPECT_NE(o.texts.find("\xE2\x98\x85"), std::string::npos) << "the rating stars are among the texts";
+    ASSERT_EQ(rt.log().countLevel(LogLevel::Warning), 1u);
+    const std::string said = rt.log().lines().back().text;
+    EXPECT_NE(said.find("U+1F69A"), std::string::npos) << said;
+    EXPECT_EQ(said.find("U+2605"), std::string::npos) << "the stars are drawn: " << said;
 }
 
 // ---- what is drawn of the world --------------------------------------------------------------

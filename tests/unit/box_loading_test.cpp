@@ -306,6 +306,32 @@ TEST_F(OnFootWalking, WalksAlongItsOwnAxesAtSpeedMove) {
     EXPECT_LT(walker.transform().position().z, -2.0f);
 }
 
+TEST_F(OnFootWalking, TheWalkingKeysWorkBesideTheJoystickAndTheLargerInputWins) {
+    walker.transform().setRotation(kIdentityRotation);  // forward is +Z, right is +X
+    const struct {
+        const char* name;
+        Vec2 stick, keys;  // (horizontal, vertical)
+        Vec2 step;         // where one second of walking goes, in x and z
+    } cases[] = {
+        {"keys alone", Vec2(0), Vec2(0, 1), Vec2(0, 5)},
+        {"the stick alone", Vec2(-1, 0), Vec2(0), Vec2(-5, 0)},
+        {"the keys push further", Vec2(0, 0.4f), Vec2(0, -1), Vec2(0, -5)},
+        {"the stick pushes further", Vec2(0.5f, 0), Vec2(-0.25f, 0), Vec2(2.5f, 0)},
+        {"one axis each", Vec2(1, 0), Vec2(0, 1), Vec2(5, 5)},
+    };
+    for (const auto& c : cases) {
+        rt.input().setJoystick(c.stick);
+        rt.input().setAxis("Horizontal", c.keys.x);
+        rt.input().setAxis("Vertical", c.keys.y);
+        rt.frame();  // the new readings take effect
+        const Vec3 from = walker.transform().position();
+        rt.frames(60);
+        const Vec3 moved = walker.transform().position() - from;
+        EXPECT_NEAR(moved.x, c.step.x, 0.15f) << c.name;
+        EXPECT_NEAR(moved.z, c.step.y, 0.15f) << c.name;
+    }
+}
+
 TEST_F(OnFootWalking, SmallDeflectionIsNotWalking) {
     walker.transform().setRotation(kIdentityRotation);
     for (const Vec2 raw : {Vec2(0), Vec2(0.07f, 0.07f), Vec2(0.1f, 0)}) {

@@ -253,12 +253,12 @@ TEST_F(OnFoot, JumpsOnlyFromTheGroundAndMeasuresTheDropWhileInTheAir) {
 }
 
 TEST_F(OnFoot, AimToggleRaisesTheAimCameraUnguardedAndIsHeldBackWhileSwitching) {
-    tap("MouseRight");
+    tap("MouseRightClick");
     EXPECT_TRUE(field<bool>("isAimming"));
     EXPECT_TRUE(animator->getBool("aim"));
     EXPECT_EQ(animator->layerWeight("WeaponAim"), 1);
     EXPECT_EQ(aimRig.priority, 15);
-    tap("MouseRight");
+    tap("MouseRightClick");
     EXPECT_FALSE(field<bool>("isAimming"));
     EXPECT_EQ(animator->layerWeight("WeaponAim"), 0);
     EXPECT_EQ(aimRig.priority, 5);
@@ -272,12 +272,12 @@ TEST_F(OnFoot, AimToggleRaisesTheAimCameraUnguardedAndIsHeldBackWhileSwitching) 
     EXPECT_EQ(aimRig.priority, 15);
 
     pc->OnSwitchStart();
-    tap("MouseRight");
+    tap("MouseRightClick");
     EXPECT_FALSE(field<bool>("isAimming"));
     pc->OnSwitchEnd();
     // Touch controls read the on-screen button, not the mouse.
     manager->mobileControl = true;
-    tap("MouseRight");
+    tap("MouseRightClick");
     EXPECT_FALSE(field<bool>("isAimming"));
     rt.input().tapKey("Aim");
     rt.frame();
@@ -288,7 +288,7 @@ TEST_F(OnFoot, AReloadPlayingBlocksAimingAndPullsTheLeftHand) {
     ASSERT_TRUE(animator->play("Reload", animator->layerIndex("WeaponHolder")));
     rt.frame();
     EXPECT_TRUE(pc->IsReloading());
-    tap("MouseRight");
+    tap("MouseRightClick");
     EXPECT_FALSE(field<bool>("isAimming"));
     EXPECT_EQ(animator->ikPositionWeight(IKGoal::LeftHand), 1);
 }
@@ -536,13 +536,59 @@ TEST_F(TouchLook, AnUnknownAxisIsReportedAndReadsZero) {
 TEST_F(TouchLook, TouchControlsWalkByTheJoystick) {
     auto& stick = rt.world().create("Stick").addComponent<OnScreenJoystick>();
     ASSERT_EQ(fieldOf<Value>(*pc, "joystick"), Value(Ref{}));  // made after the controller
-    move(-1, 0);  // desktop axes are not read
+    move(0.3f, 0.5f);  // the walking keys work beside it: on each axis the further push wins
     rt.input().setJoystick(Vec2(0, 1));
     const Vec3 start = at();
     rt.frame();
     EXPECT_EQ(fieldOf<Value>(*pc, "joystick"), Value(Ref{stick.trackId()}));  // found when first needed
-    EXPECT_NEAR((at() - start).z, dt() * pc->data.MoveSpeed, 1e-3f);
-    EXPECT_NEAR((at() - start).x, 0, 1e-3f);
+    EXPECT_NEAR((at() - start).z, dt() * pc->data.MoveSpeed, 1e-3f) << "the stick's full push forward";
+    EXPECT_NEAR((at() - start).x, 0.3f * dt() * pc->data.MoveSpeed, 1e-3f) << "the keys' push sideways";
+}
+
+// ---- when it takes input --------------------------------------------------------------------
+
+TEST_F(OnFoot, TakesInputOnlyWhileNoPanelIsUpAndTimeRunsAndHoldsTheCursorMeanwhile) {
+    Object& instruction = rt.world().create("Instruction");
+    pc->panels = {Handle<Object>(&instruction)};
+    move(0, 1);
+    const struct {
+        const char* name;
+        bool panel;
+        double timeScale;
+        bool walks;
+    } cases[] = {
+        {"the opening instruction is up", true, 1, false},
+        {"under way", false, 1, true},
+        {"paused", false, 0, false},
+        {"a panel and time stands", true, 0, false},
+    };
+    for (const auto& c : cases) {
+        instruction.setActive(c.panel);
+        rt.time().setTimeScale(c.timeScale);
+        rt.frame();
+        const Vec3 start = at();
+        rt.time().setTimeScale(c.timeScale);
+        rt.input().setKey("Space", true);
+        rt.frame();
+        rt.input().setKey("Space", false);
+        EXPECT_EQ(at().z > start.z + 1e-4f, c.walks) << c.name;
+        EXPECT_EQ(rt.input().cursorLocked(), c.walks) << c.name << ": the cursor is held exactly while walking";
+        EXPECT_EQ(body->velocity().y > 1, c.walks) << c.name << ": the jump";
+        EXPECT_EQ(pc->takesInput(), c.walks) << c.name;
+        rt.frames(90);  // back on the floor
+    }
+    // Switched off while walking, it lets the cursor go.
+    instruction.setActive(false);
+    rt.time().setTimeScale(1);
+    rt.frame();
+    ASSERT_TRUE(rt.input().cursorLocked());
+    player.setActive(false);
+    EXPECT_FALSE(rt.input().cursorLocked());
+    player.setActive(true);
+    // With touch controls the cursor is never held.
+    manager->mobileControl = true;
+    rt.frame();
+    EXPECT_FALSE(rt.input().cursorLocked());
 }
 
 // ---- the control-style manager --------------------------------------------------------------
@@ -561,7 +607,7 @@ TEST(CharacterGameManager, TheFirstIsRegisteredAndSetsTheControlStyle) {
         first.setActive(true);
         EXPECT_EQ(GameManager::instace.get(), &m);
         EXPECT_EQ(mobileInput.activeSelf(), c.mobile);
-        EXPECT_EQ(rt.input().cursorLocked(), !c.mobile);
+        EXPECT_FALSE(rt.input().cursorLocked()) << "the cursor is the walking character's to lock";
 
         Object& second = rt.world().create("Manager2");
         second.addComponent<GameManager>().mobileControl = !c.mobile;

@@ -5,9 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "gameplay/checkpoints.h"
+#include "gameplay/player_movement.h"
+#include "gameplay/world_bounds.h"
+#include "platform/physics/character_mover.h"
 #include "test_paths.h"
 #include "game_fixture.h"
 #include "platform/media/audio_source.h"
@@ -268,6 +272,76 @@ TEST_F(CheckpointsCourse, SetByBindingMayGoDownAndRespawnFollows) {
     set->setCheckPoint(1);
     respawn->click();
     EXPECT_LT(glm::length(truck().transform().position() - checkpoint(1).transform().position()), 0.01f);
+}
+
+// ---- the edge of the world -------------------------------------------------------------------
+
+TEST_F(CheckpointsCourse, WhatFallsOffTheWorldIsPutBackAtTheLastCheckpointOrTheStart) {
+    auto& bounds = rt.world().create("WorldBounds").addComponent<WorldBounds>();
+    Object& walker = rt.world().create("Walker");
+    walker.transform().setPosition(Vec3(20, 0.05f, 20));
+    walker.addComponent<CharacterMover>();
+    auto& walking = walker.addComponent<PlayerMovement>();
+    spawnTruck();
+    const Vec3 start = truck().transform().position();
+    const Vec3 walkerStart = walker.transform().position();
+
+    // A few metres under the ground is not yet off the world.
+    const auto under = [](Vec3 p, float depth) { return Vec3(p.x, -depth, p.z); };
+    truck().transform().setPosition(under(start, bounds.fallDepth - 0.5f));
+    rt.frame();
+    EXPECT_LT(truck().transform().position().y, -1) << "left alone";
+
+    // Deeper, before any checkpoint: back at the start, stopped.
+    truck().body()->setVelocity(Vec3(0, -120, 0));
+    truck().transform().setPosition(under(start, bounds.fallDepth + 1));
+    rt.frame();
+    EXPECT_LT(glm::length(truck().transform().position() - start), 0.5f);
+    EXPECT_LT(glm::length(truck().body()->velocity()), 1.0f);
+    EXPECT_EQ(truck().currentSpeedKmh, 0);
+
+    // With a checkpoint reached: there, as the respawn button does.
+    pass(2);
+    truck().transform().setPosition(under(start, 50));
+    rt.frame();
+    EXPECT_LT(glm::length(truck().transform().position() - checkpoint(2).transform().position()), 0.01f);
+    EXPECT_TRUE(truckKinematic()) << "frozen for the moment, as a respawn leaves it";
+
+    // A walker goes back to where it started, its fall stopped; a walker the level has placed
+    // elsewhere starts from there.
+    const struct {
+        const char* name;
+        Vec3 placed;  // where the level puts it first (its start when that is zero)
+    } walks[] = {{"where it first stood", Vec3(0)}, {"placed by the level", Vec3(60, 0.05f, 20)}};
+    for (const auto& w : walks) {
+        const Vec3 from = w.placed == Vec3(0) ? walkerStart : w.placed;
+        if (w.placed != Vec3(0)) {
+            walker.transform().setPosition(w.placed);
+            rt.frame();
+        }
+        walker.transform().setPosition(under(from, 30));
+        walking.verticalVelocity = -80;
+        rt.frame();
+        EXPECT_LT(glm::length(walker.transform().position() - from), 0.5f) << w.name;
+        EXPECT_GT(walking.verticalVelocity, -5) << w.name;
+    }
+}
+
+TEST_F(CheckpointsCourse, EveryWorldHasBoundsAndItsHudARespawnButton) {
+    for (const char* world : {"scenes/cargo_world.json", "scenes/heavy_world.json", "scenes/oil_world.json"}) {
+        World& w = rt.world();
+        content.buildScene(world, w);
+        bool bounds = false, respawnButton = false;
+        std::function<void(Object&)> look = [&](Object& o) {
+            bounds = bounds || o.getComponent<WorldBounds>();
+            respawnButton = respawnButton || (o.name() == "RespawnButton" && o.getComponent<Button>());
+            for (std::size_t i = 0; i < o.transform().childCount(); ++i) look(o.transform().child(i).object());
+        };
+        for (Object* root : w.roots(Realm::Staging)) look(*root);
+        EXPECT_TRUE(bounds) << world;
+        EXPECT_TRUE(respawnButton) << world;
+        w.discardStaged();
+    }
 }
 
 }  // namespace

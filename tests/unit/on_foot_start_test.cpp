@@ -71,7 +71,7 @@ struct OnFootYard : testing::GameWorld {
         rt.scenes().load(scene::kHeavyVehicleWorld);
         rt.frame();
         vehicles().spawn(0, Vec3(10, 1.3f, 5), kIdentityRotation);
-        rt.input().setCursorLocked(true);  // as the character's manager does with desktop controls
+        rt.input().setCursorLocked(true);  // as the walking character does with desktop controls
         rt.frames(2);
     }
 

@@ -104,6 +104,8 @@ struct FreeTruckPanel : Trucks {
         p.percentageText = *percent;
         p.unlockButton = rt.world().create("Unlock", &root->transform());
         p.buttonNOThanks = rt.world().create("NoThanks", &root->transform());
+        p.postUnlock = rt.world().create("PostUnlock", &root->transform());
+        p.postUnlock->setActive(false);
         for (int i = 0; i < 9; ++i) {
             p.blackImages.emplace_back(&rt.world().create("Black" + std::to_string(i), &root->transform()));
             p.ogImages.emplace_back(&rt.world().create("Fill" + std::to_string(i), &root->transform()).addComponent<Image>());
@@ -144,6 +146,21 @@ TEST_F(FreeTruckPanel, FillsByHalfAtEachOpeningThenOffersTheUnlockWithoutRefilli
     rt.frame();
     EXPECT_TRUE(panel->OGImagesOnUnlock[1]->activeSelf());
     EXPECT_FALSE(panel->unlockStatus);
+    // "Done" alone: the offer's buttons are gone, and the late "No thanks" stays away.
+    EXPECT_TRUE(panel->postUnlock->activeSelf());
+    EXPECT_FALSE(panel->unlockButton->activeSelf());
+    EXPECT_FALSE(panel->buttonNOThanks->activeSelf());
+    rt.frames(60 * 4);
+    EXPECT_FALSE(panel->buttonNOThanks->activeSelf());
+}
+
+TEST_F(FreeTruckPanel, AnUnlockBeforeTheLateNoThanksKeepsItAway) {
+    store.setFloat("FillAmount", 1.0f);
+    root->setActive(true);  // full: the unlock is offered, "No thanks" follows 3 s later
+    panel->unlockLogic();
+    rt.frames(60 * 4);
+    EXPECT_TRUE(panel->postUnlock->activeSelf());
+    EXPECT_FALSE(panel->buttonNOThanks->activeSelf());
 }
 
 TEST_F(FreeTruckPanel, WithEveryTruckUnlockedItHandsTheScreenBackAndSwitchesItselfOff) {

@@ -250,7 +250,7 @@ TEST_F(TruckAids, InteriorStartsOnTheBodyWhateverTheRenderersWereBuiltWith) {
 
 // ---- speed read-out ----------------------------------------------------------------------------
 
-TEST_F(TruckAids, SpeedReadOutRoundsToWholeKilometresAnHour) {
+TEST_F(TruckAids, SpeedReadOutShowsTheWholeKilometresAnHourOfEitherDirection) {
     Object& label = rt.world().create("Speed");
     Text& text = label.addComponent<Text>();
     text.text = "as built";
@@ -264,7 +264,9 @@ TEST_F(TruckAids, SpeedReadOutRoundsToWholeKilometresAnHour) {
         float kmh;
         const char* shown;
     } rows[] = {{0, "Speed: 0 km/h"}, {42.4f, "Speed: 42 km/h"}, {42.5f, "Speed: 43 km/h"},
-                {99.6f, "Speed: 100 km/h"}, {0.3f, "Speed: 0 km/h"}};
+                {99.6f, "Speed: 100 km/h"}, {0.3f, "Speed: 0 km/h"},
+                // reversing shows how fast, not a minus sign
+                {-12.6f, "Speed: 13 km/h"}, {-0.4f, "Speed: 0 km/h"}, {-447, "Speed: 447 km/h"}};
     for (const auto& r : rows) {
         truck.currentSpeedKmh = r.kmh;
         rt.frame();

@@ -39,7 +39,7 @@ Session::~Session() {
 
 void Session::createRuntime() {
     Runtime::Options ro;
-    ro.simulatedClock = true;  // headless and scripted runs alike; a window brings its own clock
+    ro.simulatedClock = !options_.wallClock;  // headless and scripted runs step by a fixed time
     ro.simulatedFrameTime = options_.frameTime;
     ro.logToStderr = options_.logToStderr;
     runtime_ = std::make_unique<Runtime>(ro);

@@ -23,6 +23,9 @@ public:
         std::filesystem::path assetsDir;  ///< the content: scenes.json, scenes/, prefabs/
         bool scripted = false;            ///< simulated clocks, log kept for searching
         double frameTime = 1.0 / 60.0;    ///< the simulated frame time of scripted runs
+        /// Frames last as long as they really take (a played game in a window, whose display
+        /// paces them), not `frameTime`.
+        bool wallClock = false;
         bool logToStderr = true;
         double backgroundLoadTime = 0.5;  ///< real seconds a background scene load takes
     };

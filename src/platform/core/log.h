@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,34 @@ struct LogLine {
 /// Formats a line as it appears on standard error: "[frame 12 | 0.200s] warning: text".
 std::string formatLogLine(const LogLine& line);
 
+/// Passes log lines on as text, folding a line written frame after frame: its first showing is
+/// passed on, its repeats are counted, and when they stop (a frame goes by without it) or every
+/// `every` repeats, one line says so: "<text> (repeated 600 times)". A player's log stays
+/// readable while per-frame messages go on.
+class RepeatFolder {
+public:
+    using Out = std::function<void(const std::string& formatted)>;
+    explicit RepeatFolder(Out out, std::size_t every = 600) : out_(std::move(out)), every_(every) {}
+    ~RepeatFolder() { flush(); }
+    RepeatFolder(const RepeatFolder&) = delete;
+    RepeatFolder& operator=(const RepeatFolder&) = delete;
+
+    void write(const LogLine& line);
+    /// Says how often every line still repeating was repeated.
+    void flush();
+
+private:
+    struct Run {
+        LogLine last;              ///< the latest repeat (its stamp goes on the count line)
+        std::size_t repeats = 0;   ///< not yet reported
+    };
+    void report(Run& run);
+
+    Out out_;
+    std::size_t every_;
+    std::vector<Run> runs_;  // lines seen in the latest frames, by text
+};
+
 class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
@@ -34,6 +63,7 @@ public:
     using StampSource = std::function<std::pair<std::uint64_t, double>()>;
 
     Log();
+    ~Log();
 
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
@@ -53,6 +83,9 @@ public:
     void removeSink(int id);
     /// Standard error gets every line unless this is turned off (tests keep their output quiet).
     void setEchoToStderr(bool on) { echo_ = on; }
+    /// Standard error gets lines repeated frame after frame folded into a count (RepeatFolder);
+    /// the buffer and the sinks still get every line.
+    void setFoldRepeats(bool on);
     /// Whether lines are kept for searching (tests and scripted runs); a long play session
     /// turns it off so the buffer does not grow without end.
     void setKeepLines(bool on) { keep_ = on; }
@@ -75,6 +108,7 @@ private:
     int nextSinkId_ = 1;
     bool echo_ = true;
     bool keep_ = true;
+    std::unique_ptr<RepeatFolder> folder_;  // folds standard error when set
 };
 
 }  // namespace haulage

@@ -41,6 +41,10 @@ Runtime::~Runtime() {
 void Runtime::useSimulation(std::shared_ptr<Simulation> simulation) { services_->useSimulation(std::move(simulation)); }
 
 void Runtime::addSystem(FrameSystem& system) { systems_.push_back(&system); }
+void Runtime::addInputSource(FrameSystem& system) {
+    const auto input = std::find(systems_.begin(), systems_.end(), static_cast<FrameSystem*>(input_.get()));
+    systems_.insert(input, &system);
+}
 void Runtime::removeSystem(FrameSystem& system) { std::erase(systems_, &system); }
 
 void Runtime::syncStore() {
@@ -56,7 +60,9 @@ void Runtime::quit() {
 
 double Runtime::nextRealFrameTime() {
     if (options_.simulatedClock) return options_.simulatedFrameTime;
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double now = options_.wallClock
+                           ? options_.wallClock()
+                           : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const double delta = lastWallClock_ < 0 ? 0.0 : now - lastWallClock_;
     lastWallClock_ = now;
     return delta;

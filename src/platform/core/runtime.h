@@ -2,6 +2,7 @@
 // The runtime: owns the world, time, timed sequences, scenes, physics and the log, and runs
 // the frame.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
         /// Headless and scripted runs use a fixed simulated frame time; windowed runs the wall clock.
         bool simulatedClock = true;
         double simulatedFrameTime = 1.0 / 60.0;
+        /// The wall clock in seconds, when the simulated clock is off; empty: the system's
+        /// steady clock.
+        std::function<double()> wallClock;
         bool logToStderr = true;
     };
 
@@ -57,6 +61,9 @@ public:
 
     /// Systems take their turn at fixed points of the frame, in the order they were added.
     void addSystem(FrameSystem& system);
+    /// A system that feeds the input (a window's events): it takes its turn before the input
+    /// settles, so what it feeds is seen in the same frame.
+    void addInputSource(FrameSystem& system);
     void removeSystem(FrameSystem& system);
 
     /// Runs one whole frame (the order is listed in runtime.cpp).

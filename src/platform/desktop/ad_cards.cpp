@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/desktop/widget_layer.h"
 #include "platform/services/services.h"
 
 namespace haulage {
@@ -27,19 +26,66 @@ Vec2 placed(AdPosition position, Vec2 size, Vec2 window) {
     return {middle, window.y - size.y};
 }
 
+bool overlaps(const WidgetBox& a, const WidgetBox& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+/// The slots tried after the one asked for, in this order.
+constexpr AdPosition kSlots[] = {AdPosition::Top,        AdPosition::Bottom,      AdPosition::TopLeft, AdPosition::TopRight,
+                                 AdPosition::BottomLeft, AdPosition::BottomRight, AdPosition::Center};
+/// Sizes tried, as fractions of the card's own.
+constexpr float kShrinks[] = {1.0f, 0.75f, 0.5f, 0.35f};
+
 }  // namespace
 
-void drawAdCards(ImDrawList& list, const Simulation& simulation, Vec2 screen, Vec2 window) {
+std::vector<WidgetBox> placeAdCards(const Simulation& simulation, Vec2 screen, Vec2 window,
+                                    const std::vector<WidgetBox>& buttons) {
     const Vec2 scale = window / glm::max(screen, Vec2(1));
-    const Vec4 ink(0.1f, 0.1f, 0.1f, 1);
+    std::vector<WidgetBox> cards;
     for (const Simulation::BannerRecord& banner : simulation.banners) {
         if (!banner.loaded || !banner.visible) continue;
-        const Vec2 size = (banner.format == AdFormat::Mrec ? Vec2(600, 500) : Vec2(960, 120)) * scale.y;
-        const Vec2 at = placed(banner.position, size, window);
-        const WidgetBox box{nullptr, at, at + size, scale.y};
+        const Vec2 full = (banner.format == AdFormat::Mrec ? Vec2(600, 500) : Vec2(960, 120)) * scale.y;
+        auto clear = [&](const WidgetBox& box) {
+            for (const WidgetBox& b : buttons)
+                if (overlaps(box, b)) return false;
+            for (const WidgetBox& c : cards)
+                if (c.pixelsPerUnit > 0 && overlaps(box, c)) return false;
+            return true;
+        };
+        bool done = false;
+        for (float shrink : kShrinks) {
+            const Vec2 size = full * shrink;
+            std::vector<AdPosition> slots{banner.position};
+            slots.insert(slots.end(), std::begin(kSlots), std::end(kSlots));
+            for (AdPosition slot : slots) {
+                const Vec2 at = placed(slot, size, window);
+                const WidgetBox box{nullptr, at, at + size, scale.y * shrink};
+                if (clear(box)) {
+                    cards.push_back(box);
+                    done = true;
+                    break;
+                }
+            }
+            if (done) break;
+        }
+        if (!done) cards.push_back(WidgetBox{nullptr, Vec2(0), Vec2(0), 0});  // no room: not shown
+    }
+    return cards;
+}
+
+void drawAdCards(ImDrawList& list, const Simulation& simulation, Vec2 screen, Vec2 window,
+                 const std::vector<WidgetBox>& buttons) {
+    const Vec2 scale = window / glm::max(screen, Vec2(1));
+    const Vec4 ink(0.1f, 0.1f, 0.1f, 1);
+    std::size_t shown = 0;
+    const auto cards = placeAdCards(simulation, screen, window, buttons);
+    for (const Simulation::BannerRecord& banner : simulation.banners) {
+        if (!banner.loaded || !banner.visible) continue;
+        const WidgetBox& box = cards[shown++];
+        if (box.pixelsPerUnit <= 0) continue;
         list.AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), packedColor(Vec4(0.98f, 0.93f, 0.6f, 1)));
         list.AddRect(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), packedColor(ink));
-        drawLabel(list, box, std::string("Ad: ") + toString(banner.format), 40 * scale.y, ink, true);
+        drawLabel(list, box, std::string("Ad: ") + toString(banner.format), 40 * box.pixelsPerUnit, ink, true);
     }
     if (!simulation.showing) return;
     const WidgetBox card{nullptr, Vec2(0), window, scale.y};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <string_view>
 
 #include <imgui.h>
 
@@ -50,6 +51,9 @@ T* controlOf(Object& o) {
 
 bool usable(const Component& c) { return c.object().activeInHierarchy(); }
 
+/// The names of the buttons that go back, the most particular first.
+constexpr std::string_view kBackNames[] = {"Close", "Back", "Resume", "NoThanks", "Later", "Pause"};
+
 }  // namespace
 
 void drawLabel(ImDrawList& list, const WidgetBox& b, const std::string& text, float pixels, const Vec4& color,
@@ -78,6 +82,7 @@ struct WidgetLayer::Space {
 
 void WidgetLayer::layout(World& world, Vec2 screen, Vec2 window) {
     boxes_.clear();
+    window_ = window;
     std::vector<Canvas*> canvases;
     world.visitLoaded([&](Object& o) {
         if (!o.activeInHierarchy()) return;
@@ -113,6 +118,15 @@ void WidgetLayer::walk(Object& o, const Space& parent, bool root) {
     boxes_.push_back(WidgetBox{Handle<Object>(&o), glm::min(a, b), glm::max(a, b), std::abs(space.scale.y)});
     const Transform& t = o.transform();
     for (std::size_t i = 0; i < t.childCount(); ++i) walk(t.child(i).object(), space, false);
+}
+
+std::vector<WidgetBox> WidgetLayer::buttonBoxes() const {
+    std::vector<WidgetBox> out;
+    for (const WidgetBox& b : boxes_) {
+        const Object* o = b.object.get();
+        if (o && o->activeInHierarchy() && o->getComponent<Button>() && b.max.x > b.min.x && b.max.y > b.min.y) out.push_back(b);
+    }
+    return out;
 }
 
 const WidgetBox* WidgetLayer::boxOf(const Object& object) const {
@@ -171,6 +185,19 @@ void WidgetLayer::draw(ImDrawList& list, const std::function<std::uint32_t(std::
                 drawLabel(list, b, text->text, pixels, Vec4(0.5f, 0.5f, 0.5f, 1), false);
         }
         if (button && !button->interactable) list.AddRectFilled(im(b.min), im(b.max), packed(Vec4(0, 0, 0, 0.4f)), rounding);
+        if (button && button->interactable) {
+            // Held down: darker; under the pointer: lighter; focused: a ring round it.
+            const bool held = pressed_.get() == button;
+            const WidgetBox* top = held || b.contains(hover_) ? hit(held ? b.center() : hover_) : nullptr;
+            const bool over = top && top->object.get() && controlOf<Button>(*top->object.get()) == button;
+            if (held && over) list.AddRectFilled(im(b.min), im(b.max), packed(Vec4(0, 0, 0, 0.3f)), rounding);
+            else if (over) list.AddRectFilled(im(b.min), im(b.max), packed(Vec4(1, 1, 1, 0.25f)), rounding);
+            if (focus_.get() == button && &button->object() == o) {
+                const float ring = std::max(3.0f, 4 * b.pixelsPerUnit);
+                list.AddRect(ImVec2(b.min.x - ring, b.min.y - ring), ImVec2(b.max.x + ring, b.max.y + ring),
+                             packed(Vec4(1, 0.8f, 0.1f, 1)), rounding + ring, 0, ring);
+            }
+        }
     }
     if (const Dropdown* drop = open_.get()) {
         const auto options = optionBoxes();
@@ -205,6 +232,82 @@ const WidgetBox* WidgetLayer::hit(Vec2 at) const {
     return nullptr;
 }
 
+std::vector<Button*> WidgetLayer::reachableButtons() const {
+    struct Placed {
+        Button* button;
+        Vec2 center;
+    };
+    std::vector<Placed> found;
+    for (const WidgetBox& b : boxes_) {
+        Object* o = b.object.get();
+        Button* button = o ? o->getComponent<Button>() : nullptr;
+        if (!button || !usable(*button) || !button->interactable || b.max.x <= b.min.x || b.max.y <= b.min.y) continue;
+        const WidgetBox* top = hit(b.center());
+        Object* over = top ? top->object.get() : nullptr;
+        if (over && controlOf<Button>(*over) == button) found.push_back({button, b.center()});
+    }
+    // Reading order: rows from the top (a row is as tall as a small button), left to right.
+    std::stable_sort(found.begin(), found.end(), [](const Placed& a, const Placed& b) {
+        const int rowA = static_cast<int>(a.center.y / 24), rowB = static_cast<int>(b.center.y / 24);
+        return rowA != rowB ? rowA < rowB : a.center.x < b.center.x;
+    });
+    std::vector<Button*> out;
+    for (const Placed& p : found) out.push_back(p.button);
+    return out;
+}
+
+Button* WidgetLayer::focused() const {
+    Button* button = focus_.get();
+    if (!button) return nullptr;
+    const auto reachable = reachableButtons();
+    return std::find(reachable.begin(), reachable.end(), button) != reachable.end() ? button : nullptr;
+}
+
+void WidgetLayer::moveFocus(int step) {
+    const auto reachable = reachableButtons();
+    if (reachable.empty()) {
+        focus_ = nullptr;
+        return;
+    }
+    const auto at = std::find(reachable.begin(), reachable.end(), focus_.get());
+    const int n = static_cast<int>(reachable.size());
+    int next = 0;
+    if (at == reachable.end()) next = step > 0 ? 0 : n - 1;
+    else next = ((static_cast<int>(at - reachable.begin()) + step) % n + n) % n;
+    focus_ = reachable[static_cast<std::size_t>(next)];
+}
+
+bool WidgetLayer::pressDefault() {
+    Button* button = focused();
+    if (!button) {
+        // The panel in the middle of the screen, when one is up: its only button is the default.
+        const WidgetBox* middle = hit(window_ * 0.5f);
+        const Object* panel = middle ? middle->object.get() : nullptr;
+        std::vector<Button*> onPanel;
+        for (Button* b : reachableButtons())
+            for (const Object* at = &b->object(); panel && at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+                if (at == panel) {
+                    onPanel.push_back(b);
+                    break;
+                }
+        if (onPanel.size() == 1) button = onPanel[0];
+    }
+    if (!button) return false;
+    button->click();
+    return true;
+}
+
+bool WidgetLayer::pressBack() {
+    const auto reachable = reachableButtons();
+    for (std::string_view name : kBackNames)
+        for (Button* button : reachable)
+            if (button->object().name().starts_with(name)) {
+                button->click();
+                return true;
+            }
+    return false;
+}
+
 void WidgetLayer::pointerDown(Vec2 at) {
     if (Dropdown* drop = open_.get()) {
         const auto options = optionBoxes();
@@ -219,6 +322,7 @@ void WidgetLayer::pointerDown(Vec2 at) {
     Object* target = box ? box->object.get() : nullptr;
     InputField* field = target ? controlOf<InputField>(*target) : nullptr;
     if (editing() && editing_.get() != field) confirm();
+    hover_ = at;
     if (!target) return;
     if (EventSystem* events = EventSystem::current(target->world())) events->setSelected(target);
     if (Button* button = controlOf<Button>(*target)) {
@@ -235,6 +339,7 @@ void WidgetLayer::pointerDown(Vec2 at) {
 }
 
 void WidgetLayer::pointerMoved(Vec2 at) {
+    hover_ = at;
     if (Slider* slider = dragging_.get()) dragSlider(*slider, at);
 }
 

@@ -13,6 +13,13 @@
 // slider follows the pointer while held, an input field takes the keyboard until it is left
 // (return or a click elsewhere enters the typed text, escape drops it), and a drop-down opens its
 // options to choose from.
+//
+// The keyboard works the buttons a click could reach (none covered by a panel over them): the
+// focus moves among them in reading order (Tab and the arrows, see moveFocus) and is drawn as a
+// ring; Return presses the focused one, or the only one on the panel in the middle of the
+// screen; Escape presses the way back
+// (a button named Close, Back, Resume, NoThanks or Later, else Pause). A button shows when the
+// pointer is over it and while it is held down.
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +60,8 @@ public:
     /// Lays out the active widgets of `world` for a window of `window` pixels.
     void layout(World& world, Vec2 screen, Vec2 window);
     const std::vector<WidgetBox>& boxes() const { return boxes_; }
+    /// The boxes of the shown buttons (what nothing may cover).
+    std::vector<WidgetBox> buttonBoxes() const;
     /// The laid-out box of an object, or null when it was not laid out.
     const WidgetBox* boxOf(const Object& object) const;
     /// Draws the last layout. An image whose sprite names a texture `texture` knows (a camera's
@@ -63,6 +72,23 @@ public:
     void pointerDown(Vec2 at);
     void pointerMoved(Vec2 at);
     void pointerUp(Vec2 at);
+
+    /// Where the pointer is without a button held (hover); nowhere: outside the window.
+    void pointerHover(Vec2 at) { hover_ = at; }
+
+    // ---- the keyboard on the buttons -------------------------------------------------------
+    /// Moves the focus to the next (+1) or previous (-1) reachable button; the first move shows
+    /// the focus on the first (or last) one.
+    void moveFocus(int step);
+    /// Presses the focused button, or else the only button of the panel in the middle of the
+    /// screen (the topmost widget there and what it holds); whether one was pressed.
+    bool pressDefault();
+    /// Presses the way back; whether there was one.
+    bool pressBack();
+    /// The focused button while it is reachable, or null.
+    Button* focused() const;
+    /// The buttons a click could reach now, in reading order.
+    std::vector<Button*> reachableButtons() const;
 
     // ---- the keyboard, while an input field is being edited --------------------------------
     bool editing() const { return editing_.get() != nullptr; }
@@ -82,6 +108,9 @@ private:
     void dragSlider(Slider& slider, Vec2 at) const;
 
     std::vector<WidgetBox> boxes_;
+    Vec2 window_{0};
+    Vec2 hover_{-1};
+    Handle<Button> focus_;
     Handle<Button> pressed_;
     Handle<Slider> dragging_;
     Handle<InputField> editing_;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -26,6 +27,8 @@
 #include "platform/input/input.h"
 #include "platform/media/media_system.h"
 #include "platform/services/services.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_scene_manager.h"
 
 namespace haulage {
 
@@ -62,10 +65,35 @@ float stick(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 
 constexpr const char* kLabelFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+/// The characters of `texts` (UTF-8) that `font` has no glyph for, each once, as
+/// "★ (U+2605)" separated by commas.
+std::string missingGlyphs(const ImFont& font, const std::string& texts) {
+    std::set<unsigned> seen;
+    std::string out;
+    for (std::size_t i = 0; i < texts.size();) {
+        // One UTF-8 character (a stray byte stands for itself).
+        const auto lead = static_cast<unsigned char>(texts[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        unsigned c = length == 1 ? lead : lead & (0xFFu >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < texts.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(texts[i + k]) & 0x3Fu);
+        const std::string glyph = texts.substr(i, length);
+        i += length;
+        if (c < 0x20 || !seen.insert(c).second) continue;
+        if (c <= 0xFFFF && font.FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", c);
+        out += (out.empty() ? "" : ", ") + glyph + " (" + code + ")";
+    }
+    return out;
+}
+
 /// How long a device notice stays on screen.
 constexpr std::uint32_t kNoticeMilliseconds = 10000;
 /// Each mouse pixel turns the look axes by this much (they run -1 to 1).
 constexpr float kLookPerPixel = 0.08f;
+/// A right-button press that moves the mouse less than this (pixels) before it is let go is a
+/// click (it aims); more is a drag that turns the view.
+constexpr float kClickSlop = 6;
 
 }  // namespace
 
@@ -76,13 +104,17 @@ struct DesktopWindow::Parts {
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<SoundOutput> sound;
     std::vector<std::string> notes;  // how the window and sound were opened, logged by the first runtime
+    std::vector<std::string> warnings;  // what it could not do, logged the same way
+    ImVector<ImWchar> glyphRanges;      // the characters the font is loaded with; the atlas keeps pointing here
     WidgetLayer widgets;
     Runtime* runtime = nullptr;
     std::vector<SDL_GameController*> pads;
     std::set<std::string> held;  // keys down, by the runtime's names
     Vec2 look{0};                // mouse movement of this frame, in pixels
     bool lookHeld = false;       // the right button is down
-    bool cursorLocked = false;
+    float rightDrag = 0;         // how far the mouse moved since the right button went down
+    bool cursorLocked = false;   // the window holds the mouse (relative mode)
+    bool cursorFreed = false;    // Escape took the mouse back from a game that wants it locked
     bool keepNext = false;
     std::string notice;          // the device's notice being shown, and until when (SDL ticks)
     std::uint32_t noticeUntil = 0;
@@ -103,7 +135,8 @@ struct DesktopWindow::Parts {
         const Vec2 windowSize(static_cast<float>(w), static_cast<float>(h));
         widgets.layout(rt.world(), rt.input().screenSize(), windowSize);
         widgets.draw(*ImGui::GetBackgroundDrawList(), [this](std::string_view name) { return scene->texture(name); });
-        drawAdCards(*ImGui::GetBackgroundDrawList(), rt.services().simulation(), rt.input().screenSize(), windowSize);
+        drawAdCards(*ImGui::GetBackgroundDrawList(), rt.services().simulation(), rt.input().screenSize(), windowSize,
+                    widgets.buttonBoxes());
         // A new device notice shows for a while over everything, once.
         if (const std::string& shown = rt.services().simulation().deviceNotice; shown != notice) {
             notice = shown;
@@ -164,6 +197,37 @@ struct DesktopWindow::Parts {
         runtime->input().setKey(name, down);
     }
 
+    /// Whether the game is being driven or walked now: then the arrows are the game's, not the
+    /// menus'.
+    bool playing() const {
+        if (runtime->time().timeScale() <= 0) return false;
+        if (runtime->input().cursorLocked()) return true;
+        const VehicleSceneManager* vehicles = VehicleSceneManager::current(runtime->world());
+        return vehicles && vehicles->playerVehicle();
+    }
+
+    /// The keys that work the menus and panels (after the game has had them as keys).
+    void navigate(SDL_Keycode key, bool shift) {
+        switch (key) {
+            case SDLK_TAB: widgets.moveFocus(shift ? -1 : 1); break;
+            case SDLK_UP:
+            case SDLK_LEFT:
+                if (!playing() || widgets.focused()) widgets.moveFocus(-1);
+                break;
+            case SDLK_DOWN:
+            case SDLK_RIGHT:
+                if (!playing() || widgets.focused()) widgets.moveFocus(1);
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: widgets.pressDefault(); break;
+            case SDLK_ESCAPE:
+                if (cursorLocked) cursorFreed = true;  // the player takes the mouse back
+                widgets.pressBack();
+                break;
+            default: break;
+        }
+    }
+
     void event(const SDL_Event& e) {
         Input& input = runtime->input();
         switch (e.type) {
@@ -184,6 +248,7 @@ struct DesktopWindow::Parts {
                 }
                 if (e.key.keysym.sym == SDLK_F12) shotWanted = true;
                 key(keyName(e.key.keysym.sym), true);
+                navigate(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
                 break;
             case SDL_KEYUP:
                 if (held.count(keyName(e.key.keysym.sym))) key(keyName(e.key.keysym.sym), false);
@@ -197,11 +262,16 @@ struct DesktopWindow::Parts {
                 const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     if (down && runtime->services().simulation().showing) break;  // a full-screen ad is in the way
+                    if (down) cursorFreed = false;  // a click in the window gives the game its mouse back
                     if (down) widgets.pointerDown(at);
                     else widgets.pointerUp(at);
                     input.setTouch(0, toScreen(at), down ? TouchPhase::Began : TouchPhase::Ended);
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                    // Held, the right button turns the view with the mouse; a press let go
+                    // without turning it is a click of its own.
+                    if (!down && lookHeld && rightDrag < kClickSlop) input.tapKey("MouseRightClick");
                     lookHeld = down;
+                    rightDrag = 0;
                     key("MouseRight", down);
                 } else if (e.button.button == SDL_BUTTON_MIDDLE) {
                     key("MouseMiddle", down);
@@ -211,9 +281,12 @@ struct DesktopWindow::Parts {
             case SDL_MOUSEMOTION: {
                 const Vec2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 look += Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
+                if (lookHeld) rightDrag += std::abs(static_cast<float>(e.motion.xrel)) + std::abs(static_cast<float>(e.motion.yrel));
                 if (e.motion.state & SDL_BUTTON_LMASK) {
                     widgets.pointerMoved(at);
                     input.setTouch(0, toScreen(at), TouchPhase::Moved);
+                } else {
+                    widgets.pointerHover(at);
                 }
                 break;
             }
@@ -229,10 +302,22 @@ struct DesktopWindow::Parts {
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
+                // A is the handbrake and the menus' Return, B their Escape, the D-pad their arrows.
                 const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) key("Space", down);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) key("Escape", down);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSTICK) key("H", down);  // the horn
+                if (!down) break;
+                switch (e.cbutton.button) {
+                    case SDL_CONTROLLER_BUTTON_A: navigate(SDLK_RETURN, false); break;
+                    case SDL_CONTROLLER_BUTTON_B:
+                    case SDL_CONTROLLER_BUTTON_START: navigate(SDLK_ESCAPE, false); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_UP: navigate(SDLK_UP, false); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: navigate(SDLK_DOWN, false); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: navigate(SDLK_LEFT, false); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: navigate(SDLK_RIGHT, false); break;
+                    default: break;
+                }
                 break;
             }
             default:
@@ -257,14 +342,18 @@ struct DesktopWindow::Parts {
         input.setAxis("Vertical", vertical);
         input.setAxis("Steer", steer);
         input.setAxis("Throttle", throttle);
-        const bool looking = lookHeld || input.cursorLocked();
+        // The mouse is held while the game wants it and the player has not taken it back with
+        // Escape; once the game lets it go, its next lock takes again.
+        if (!input.cursorLocked()) cursorFreed = false;
+        const bool lock = input.cursorLocked() && !cursorFreed;
+        if (lock != cursorLocked) {
+            cursorLocked = lock;
+            SDL_SetRelativeMouseMode(cursorLocked ? SDL_TRUE : SDL_FALSE);
+        }
+        const bool looking = lookHeld || cursorLocked;
         input.setAxis("Mouse X", looking ? look.x * kLookPerPixel : 0);
         input.setAxis("Mouse Y", looking ? look.y * kLookPerPixel : 0);
         look = Vec2(0);
-        if (input.cursorLocked() != cursorLocked) {
-            cursorLocked = input.cursorLocked();
-            SDL_SetRelativeMouseMode(cursorLocked ? SDL_TRUE : SDL_FALSE);
-        }
     }
 };
 
@@ -311,13 +400,22 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     // Labels are drawn at many sizes from one atlas: a large one keeps big text smooth. The
     // desktop's own sans-serif face where it is installed, the built-in one otherwise.
+    // The characters: Latin and those of every text of the game.
+    ImFontGlyphRangesBuilder wanted;
+    wanted.AddRanges(io.Fonts->GetGlyphRangesDefault());
+    wanted.AddText(options.texts.c_str());
+    wanted.BuildRanges(&parts->glyphRanges);
     std::error_code missing;
-    if (std::filesystem::exists(kLabelFace, missing)) io.Fonts->AddFontFromFileTTF(kLabelFace, 48.0f);
+    if (std::filesystem::exists(kLabelFace, missing))
+        io.Fonts->AddFontFromFileTTF(kLabelFace, 48.0f, nullptr, parts->glyphRanges.Data);
     if (io.Fonts->Fonts.empty()) {
         ImFontConfig builtIn;
         builtIn.SizePixels = 39.0f;
         io.Fonts->AddFontDefault(&builtIn);
     }
+    io.Fonts->Build();
+    if (std::string lacking = missingGlyphs(*io.Fonts->Fonts[0], options.texts); !lacking.empty())
+        parts->warnings.push_back("The font cannot draw these characters of the game's texts: " + lacking);
     ImGui_ImplSDL2_InitForOpenGL(parts->window, parts->context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     int width = 0, height = 0;
@@ -338,11 +436,14 @@ void DesktopWindow::attach(Runtime& runtime) {
     parts_->runtime = &runtime;
     parts_->held.clear();
     parts_->cursorLocked = false;
+    parts_->cursorFreed = false;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     parts_->sound->listenTo(runtime);
     for (const std::string& note : parts_->notes) runtime.log().info(note);
+    for (const std::string& warning : parts_->warnings) runtime.log().warning(warning);
     parts_->notes.clear();
-    runtime.addSystem(*this);
+    parts_->warnings.clear();
+    runtime.addInputSource(*this);  // this frame's events reach this frame's input
 }
 
 double DesktopWindow::refreshRate() const {
@@ -359,6 +460,7 @@ Vec2 DesktopWindow::size() const {
 }
 
 const WidgetLayer& DesktopWindow::widgets() const { return parts_->widgets; }
+bool DesktopWindow::holdsCursor() const { return parts_->cursorLocked; }
 
 void DesktopWindow::keepNextFrame() { parts_->keepNext = true; }
 

@@ -29,6 +29,9 @@ public:
         int height = 720;
         bool vsync = true;  ///< frames wait for the display
         bool lowQuality = false;  ///< no shadows, fewer particles
+        /// Every text the game may show (UTF-8): the font is loaded with their characters, and
+        /// the ones it cannot draw are logged as a warning.
+        std::string texts;
     };
 
     /// Opens the window; null when there is no display or no OpenGL 3.3 context can be made,
@@ -48,6 +51,8 @@ public:
     Vec2 size() const;
     /// The widgets as last laid out and drawn.
     const WidgetLayer& widgets() const;
+    /// Whether the window holds the mouse now (hidden, its movement turning the view).
+    bool holdsCursor() const;
 
     /// Keeps the next drawn frame, so that its pixels can be read afterwards.
     void keepNextFrame();

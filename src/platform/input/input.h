@@ -26,6 +26,9 @@ struct Touch {
     bool finished() const { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
 };
 
+/// Of two readings of one axis (a stick and the keys, say), the one pushed further.
+inline float strongerOf(float a, float b) { return (a < 0 ? -a : a) >= (b < 0 ? -b : b) ? a : b; }
+
 class Input : public FrameSystem {
 public:
     /// An axis value, -1 to 1 (0 for an axis never set).

@@ -638,6 +638,32 @@ std::string Content::validateAll() const {
     return {};
 }
 
+namespace {
+void gatherStrings(const JsonNode& node, std::string& out) {
+    if (node.type == JsonNode::Type::String) out += node.string;
+    for (const JsonNode& item : node.items) gatherStrings(item, out);
+    for (const auto& [key, value] : node.members) gatherStrings(value, out);
+}
+}  // namespace
+
+std::string Content::allTexts() const {
+    std::string out;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        try {
+            gatherStrings(readJsonFile(f.string()), out);
+        } catch (const ContentError&) {
+            // validateAll() reports it; the font only misses that file's letters
+        }
+    }
+    return out;
+}
+
 const JsonNode* Content::config(const std::string& dottedKey) {
     if (!config_) {
         const auto path = root_ / kConfig;

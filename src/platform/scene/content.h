@@ -67,6 +67,10 @@ public:
     /// the first problem, or an empty string.
     std::string validateAll() const;
 
+    /// Every string of every JSON file of the content (texts, names, options), one after the
+    /// other: what a font must be able to draw. Files that cannot be read are left out.
+    std::string allTexts() const;
+
     /// The scene table's entries: build index to scene file.
     std::map<int, std::string> sceneTable() const;
 

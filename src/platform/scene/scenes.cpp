@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/runtime.h"
+#include "platform/input/input.h"
 
 namespace haulage {
 
@@ -73,6 +74,7 @@ void Scenes::loadNow(int buildIndex) {
     }
     World& world = runtime_.world();
     world.unloadScene();
+    runtime_.input().setCursorLocked(false);  // a new scene starts with the cursor free
     // Everything the old scene stored, up to its last "when disabled", is made durable first.
     runtime_.syncStore();
     current_ = buildIndex;

@@ -1,6 +1,8 @@
 #include "platform/ui/rect_transform.h"
 
 #include "platform/core/object.h"
+#include "platform/core/runtime.h"
+#include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 
 namespace haulage {
@@ -11,7 +13,11 @@ namespace {
 /// The rectangle `o` gives its children, in its nearest canvas's space.
 RectTransform::Rect layoutRect(const Object& o) {
     const auto* own = o.getComponent<RectTransform>();
-    if (o.getComponent<Canvas>()) return own ? RectTransform::Rect{{0, 0}, {own->width, own->height}} : RectTransform::Rect{};
+    if (o.getComponent<Canvas>()) {
+        // A canvas without a size of its own covers the screen, as it is drawn.
+        if (own && own->width > 0 && own->height > 0) return RectTransform::Rect{{0, 0}, {own->width, own->height}};
+        return RectTransform::Rect{{0, 0}, o.runtime().input().screenSize()};
+    }
     const Transform* parent = o.transform().parent();
     const RectTransform::Rect outer = parent ? layoutRect(parent->object()) : RectTransform::Rect{};
     return own ? own->rectIn(outer) : outer;

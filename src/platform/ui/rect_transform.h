@@ -45,7 +45,8 @@ public:
     /// This widget's rectangle placed inside `parent` by the rules above.
     Rect rectIn(const Rect& parent) const;
     /// This widget's rectangle in the space of its nearest canvas (on its object or above it):
-    /// origin at the canvas's bottom-left corner, the canvas being its own width by height.
+    /// origin at the canvas's bottom-left corner, the canvas being its own width by height (the
+    /// screen's size when it has no rectangle of its own, the space it is drawn in).
     /// Objects without a rectangle between pass their parent's on unchanged.
     Rect rectInCanvas() const;
 };

@@ -2,9 +2,11 @@
 
 #include "platform/vehicle/vehicle_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/runtime.h"
+#include "platform/input/input.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 
@@ -56,7 +58,11 @@ void VehicleCamera::afterEveryFrame() {
     bool smooth = false;
     switch (mode) {
         case VehicleCameraMode::ThirdPerson: {
-            const Vec3 f = flatForward(tt);
+            const Input& input = runtime().input();
+            const float dt = static_cast<float>(time().frameTime());
+            if (input.key("MouseRight")) orbitYaw = std::clamp(orbitYaw + input.axis("Mouse X") * orbitSpeed, -180.0f, 180.0f);
+            else orbitYaw *= std::exp(-orbitReturn * dt);
+            const Vec3 f = glm::angleAxis(orbitYaw * kDegToRad, kUp) * flatForward(tt);
             pos = at - f * distance + kUp * height;
             rot = lookRotation(at + kUp * 1.5f - pos, kUp);
             smooth = true;

@@ -1,6 +1,8 @@
 #pragma once
 // The driving camera: follows the player vehicle (or `target`) after every frame, in one of
-// six modes. Game code switches it on and off by activating its object.
+// six modes. Game code switches it on and off by activating its object. In the chase view the
+// player may turn it round the truck: while the input key "MouseRight" is held, the "Mouse X"
+// axis turns it by `orbitSpeed` degrees a unit; let go, it eases back behind the truck.
 
 #include "platform/core/class_info.h"
 
@@ -28,10 +30,14 @@ public:
     float cinematicSpeed = 15.0f;        ///< degrees per second round the truck
     float topHeight = 30.0f;
     Handle<Object> target;       ///< empty: the player vehicle
+    float orbitSpeed = 4;        ///< chase view: degrees round the truck per unit of "Mouse X"
+    float orbitReturn = 3;       ///< how quickly it eases back behind the truck (per second)
+    float orbitYaw = 0;          ///< chase view: degrees turned round the truck now
 
     static void describe(Describe<VehicleCamera>& d) {
         d.HL_FIELD(mode).HL_FIELD(height).HL_FIELD(distance).HL_FIELD(followSharpness).HL_FIELD(wheelOffset)
             .HL_FIELD(fixedPosition).HL_FIELD(cinematicSpeed).HL_FIELD(topHeight).HL_FIELD(target)
+            .HL_FIELD(orbitSpeed).HL_FIELD(orbitReturn).HL_FIELD(orbitYaw)
             .HL_OP(setMode).HL_OP(nextMode);
     }
 
