@@ -71,7 +71,9 @@ void drawWorld(benchmark::State& state, const char* script, bool lowQuality) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string why;
-    DesktopWindow::Options wo{"bench", 1280, 720, false};
+    DesktopWindow::Options wo;
+    wo.title = "bench";
+    wo.vsync = false;
     wo.lowQuality = lowQuality;
     auto window = DesktopWindow::open(wo, why);
     if (!window) {

@@ -98,6 +98,14 @@ int play(const Options& options) {
     if (window) so.frameTime = 1.0 / window->refreshRate();
 #endif
     so.wallClock = windowed;  // in a window a frame lasts as long as it really takes
+    // The log also goes to a file, so a player's report can carry it; there and on standard
+    // error a line repeated every frame is folded into a count. Made before the session, so they
+    // outlive it: the store's last sync, as the session ends, may still log.
+    std::ofstream logFile;
+    std::error_code ec;
+    fs::create_directories(stateDirectory(), ec);
+    logFile.open(stateDirectory() / "haulage.log", std::ios::trunc);
+    haulage::RepeatFolder fileLines([&logFile](const std::string& text) { logFile << text << "\n" << std::flush; });
     std::unique_ptr<haulage::Session> session;
     try {
         if (auto problem = haulage::Content(options.assets).validateAll(); !problem.empty()) {
@@ -111,13 +119,6 @@ int play(const Options& options) {
     }
     // The desktop is not a phone, unless the player asks to play as on one.
     session->simulation().platform = windowed && !options.touch ? haulage::PlatformKind::Editor : haulage::PlatformKind::Android;
-    // The log also goes to a file, so a player's report can carry it; there and on standard
-    // error a line repeated every frame is folded into a count.
-    std::ofstream logFile;
-    std::error_code ec;
-    fs::create_directories(stateDirectory(), ec);
-    logFile.open(stateDirectory() / "haulage.log", std::ios::trunc);
-    haulage::RepeatFolder fileLines([&logFile](const std::string& text) { logFile << text << "\n" << std::flush; });
     const auto toLogFile = [&logFile, &fileLines](haulage::Log& log) {
         if (logFile) log.addSink([&fileLines](const haulage::LogLine& line) { fileLines.write(line); });
     };
@@ -162,7 +163,9 @@ void offerScreenshots() {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
             setenv("SDL_AUDIODRIVER", "dummy", 0);  // pictures need no sound
             std::string why;
-            shots = haulage::DesktopWindow::open({"Haulage", 1280, 720, false}, why);
+            haulage::DesktopWindow::Options shotOptions;
+            shotOptions.vsync = false;
+            shots = haulage::DesktopWindow::open(shotOptions, why);
             if (!shots) return "no OpenGL context: " + why;
         }
         return shots->screenshot(rt, file);

@@ -47,7 +47,11 @@ std::unique_ptr<DesktopWindow> openWindow(int width, int height, bool lowQuality
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    DesktopWindow::Options o{"test", width, height, false};
+    DesktopWindow::Options o;
+    o.title = "test";
+    o.width = width;
+    o.height = height;
+    o.vsync = false;
     o.lowQuality = lowQuality;
     return DesktopWindow::open(o, why);
 }

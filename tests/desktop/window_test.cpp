@@ -78,7 +78,7 @@ struct WindowStage : ::testing::Test {
 
     void SetUp() override {
         std::string why;
-        window = offscreenWindow({"test", 320, 240, false, ""}, why);
+        window = offscreenWindow({"test", 320, 240, false, false, ""}, why);
         if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
         window->attach(rt);
         Object& eye = rt.world().create("Eye");
@@ -372,7 +372,7 @@ TEST_F(WindowStage, ADropdownOpensAndChooses) {
 
 TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
     std::string why;
-    auto window = offscreenWindow({"test", 480, 270, false, ""}, why);
+    auto window = offscreenWindow({"test", 480, 270, false, false, ""}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     std::string dir = (std::filesystem::temp_directory_path() / "haulage-desktop-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -422,7 +422,7 @@ TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
 
 TEST(SceneInAWindow, TheSplashShowsItsTitleAndPrivacyNoticeAndItsContinueButtonWorks) {
     std::string why;
-    auto window = offscreenWindow({"test", 640, 360, false, ""}, why);
+    auto window = offscreenWindow({"test", 640, 360, false, false, ""}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     std::string dir = (std::filesystem::temp_directory_path() / "haulage-splash-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -855,7 +855,7 @@ TEST_F(WindowStage, AnAdCardNeverCoversAButton) {
 
 TEST(WindowTime, OnASlowDisplayGameTimeStillFollowsTheWallClock) {
     std::string why;
-    auto window = offscreenWindow({"test", 160, 120, true, ""}, why);
+    auto window = offscreenWindow({"test", 160, 120, true, false, ""}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     double wall = 100;
     Runtime::Options o = quiet();
@@ -882,7 +882,11 @@ TEST(WindowTime, OnASlowDisplayGameTimeStillFollowsTheWallClock) {
 
 TEST(WindowFont, TheFontHoldsTheGameTextsCharactersAndNamesTheOnesItLacks) {
     std::string why;
-    DesktopWindow::Options o{"test", 160, 120, false, ""};
+    DesktopWindow::Options o;
+    o.title = "test";
+    o.width = 160;
+    o.height = 120;
+    o.vsync = false;
     o.texts = Content(HAULAGE_GAME_ASSETS).allTexts() + "\xF0\x9F\x9A\x9A";  // the game's texts and a delivery truck
     auto window = offscreenWindow(o, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;

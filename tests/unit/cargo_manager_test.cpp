@@ -157,7 +157,7 @@ TEST_F(CargoWorld, RestartAfterAWinReplaysTheSameLevel) {
 // Level 1 ends at a trigger rather than at drop-off; its win counts like any other, so the level
 // selection opens the next level (a replayed level is not counted twice).
 TEST_F(CargoWorld, CustomEndShowsTheWonPanelAtOnceAndCountsTheWin) {
-    for (const auto [highestBefore, highestAfter] : {std::pair{1, 2}, std::pair{5, 5}}) {
+    for (const auto& [highestBefore, highestAfter] : {std::pair{1, 2}, std::pair{5, 5}}) {
         SCOPED_TRACE(highestBefore);
         stored.set(key::highestCargo, highestBefore);
         auto& lm = start(2);

@@ -113,7 +113,12 @@ TEST(CommandLineArguments, AStoppedScriptRunTakesItsRunningScriptWithIt) {
     fs::create_directories(root / "scenes");
     std::ofstream(root / "scenes.json") << R"({ "scenes": [ { "index": 0, "file": "scenes/t.json" } ] })";
     std::ofstream(root / "scenes/t.json") << R"({ "scene": "T", "objects": [] })";
-    std::ofstream(root / "forever.hscript") << "boot\nframes 2000000000\n";
+    {
+        // Far longer than the test waits: one `frames` runs at most an hour of frames, so many.
+        std::ofstream forever(root / "forever.hscript");
+        forever << "boot\n";
+        for (int i = 0; i < 5000; ++i) forever << "frames 216000\n";
+    }
     for (int signal : {SIGTERM, SIGINT, SIGKILL}) {
         SCOPED_TRACE(signal);
         const pid_t parent = fork();

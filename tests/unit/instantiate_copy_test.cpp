@@ -3,29 +3,31 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "recorder.h"
 
 namespace haulage::testing {
 namespace {
 
-/// A value of the field's type other than `now`, where one can be made without a scene.
-std::optional<Value> changed(const FieldType& t, const Value& now) {
+/// Writes into `out` a value of the field's type other than `now`, where one can be made
+/// without a scene; false where it cannot.
+bool changed(const FieldType& t, const Value& now, Value& out) {
     using K = FieldType::Kind;
     switch (t.kind) {
-        case K::Bool: return Value(!now.as<bool>());
-        case K::Int: return Value(static_cast<std::int32_t>(now.as<std::int32_t>() + 7));
-        case K::Float: return Value(now.as<float>() + 1.25f);
-        case K::String: return Value(now.as<std::string>() + "x");
-        case K::Vec2: return Value(now.as<Vec2>() + Vec2(1.5f, -2));
-        case K::Vec3: return Value(now.as<Vec3>() + Vec3(1.5f, -2, 3));
-        case K::Color: return Value(Vec4(0.25f, 0.5f, 0.75f, 0.5f));
+        case K::Bool: out.v = !now.as<bool>(); return true;
+        case K::Int: out.v = static_cast<std::int32_t>(now.as<std::int32_t>() + 7); return true;
+        case K::Float: out.v = now.as<float>() + 1.25f; return true;
+        case K::String: out.v = now.as<std::string>() + "x"; return true;
+        case K::Vec2: out.v = now.as<Vec2>() + Vec2(1.5f, -2); return true;
+        case K::Vec3: out.v = now.as<Vec3>() + Vec3(1.5f, -2, 3); return true;
+        case K::Color: out.v = Vec4(0.25f, 0.5f, 0.75f, 0.5f); return true;
         case K::Enum:
             for (const auto& [name, value] : t.enumValues)
-                if (Value(static_cast<std::int32_t>(value)) != now) return Value(static_cast<std::int32_t>(value));
-            return std::nullopt;
-        default: return std::nullopt;  // references, lists, calls and records need a scene
+                if (const std::int32_t* current = now.get<std::int32_t>(); !current || *current != value) {
+                    out.v = static_cast<std::int32_t>(value);
+                    return true;
+                }
+            return false;
+        default: return false;  // references, lists, calls and records need a scene
     }
 }
 
@@ -39,8 +41,9 @@ TEST(InstantiatedCopies, EqualTheirTemplateFieldByFieldForEveryClass) {
         Component& original = templ.attach(info->create());
         for (const FieldInfo& f : info->fields) {
             if (f.isStatic) continue;
-            if (auto v = changed(f.type, f.get(&original))) {
-                ASSERT_EQ(f.set(&original, *v), "") << info->name << "." << f.name;
+            Value v;
+            if (changed(f.type, f.get(&original), v)) {
+                ASSERT_EQ(f.set(&original, v), "") << info->name << "." << f.name;
             }
         }
         Object& copy = rt.world().instantiate(templ);
