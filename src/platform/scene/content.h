@@ -61,6 +61,11 @@ public:
     /// The template object of a prefab file, built once per world. Throws ContentError.
     Object& prefab(const std::string& file, World& world);
 
+    /// As buildScene and prefab, from a document held in memory (`name` stands for its file in
+    /// messages); the prefab is built as a new template each time. Throws ContentError.
+    void buildSceneText(const std::string& text, const std::string& name, World& world);
+    Object& prefabFromText(const std::string& text, const std::string& name, World& world);
+
     /// Checks the scene table, every scene it names, and every prefab file under prefabs/, in
     /// a world of its own. Returns the first problem, or an empty string.
     std::string validateAll() const;
@@ -73,6 +78,8 @@ public:
     const JsonNode* config(const std::string& dottedKey);
 
 private:
+    void buildSceneDocument(const JsonNode& doc, const std::string& path, World& world);
+    Object& buildPrefabDocument(const JsonNode& doc, const std::string& path, World& world);
     /// `file`, a path relative to the assets folder, checked to stay inside it or inside a folder
     /// the scene table lists under "uses"; throws ContentError naming `namedIn` and `line` otherwise.
     std::filesystem::path contentFile(const std::string& file, const std::string& namedIn, int line) const;
