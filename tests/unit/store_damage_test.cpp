@@ -18,6 +18,7 @@
 #include <map>
 #include <random>
 
+#include "file_bytes.h"
 #include "platform/store/settings_store.h"
 
 namespace haulage::testing {
@@ -26,15 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using Value = SettingsStore::Value;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 /// Bit for bit, so floats compare exactly.
 bool same(const Value& a, const Value& b) {
