@@ -1,6 +1,7 @@
 // The game killed at random instants: a scripted run of the game binary writes settings as
 // fast as it can, across frames and scene loads (whose syncs checkpoint the store), printing
-// what it has stored; it is killed with SIGKILL at a random moment, from its start-up on. Each
+// what it has stored; it is killed with SIGKILL at a random moment, from its start-up on, or
+// after a random number of its reports. Each
 // time the store must open again, undamaged, holding every value the run reported as stored.
 // HAULAGE_KILL_ROUNDS sets the number of kills (50 by default).
 
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -75,14 +77,25 @@ TEST(StoreKills, EveryValueAGameKilledAtRandomReportedAsStoredIsThere) {
         }
         close(fds[1]);
         setpgid(child, child);
-        // Killed anywhere from its start-up to well into its writes.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 300000));
+        // Every other kill lands at a random moment from the start-up on; the others once the
+        // run has reported a random number of writes, wherever it is then, however fast it runs.
+        std::string out;
+        char buf[4096];
+        if (round % 2 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 300000));
+        } else {
+            const std::size_t reports = 1 + random() % 60;
+            std::size_t seen = 0;
+            for (ssize_t n; seen < reports && (n = read(fds[0], buf, sizeof buf)) > 0;) {
+                out.append(buf, static_cast<std::size_t>(n));
+                seen = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) / kSlots;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
+        }
         kill(-child, SIGKILL);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        std::string out;
-        char buf[4096];
         for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended by itself: raise its number of writes\n" << out;
