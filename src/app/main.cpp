@@ -30,15 +30,16 @@
 #include "platform/automation/session.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
+#include "version.h"
 #ifdef HAULAGE_DESKTOP
 #include "platform/desktop/window.h"
 #endif
 
-#ifndef HAULAGE_VERSION
-#define HAULAGE_VERSION "0.0.0"
-#endif
 #ifndef HAULAGE_SOURCE_ASSETS
 #define HAULAGE_SOURCE_ASSETS "assets"
+#endif
+#ifndef HAULAGE_INSTALLED_ASSETS
+#define HAULAGE_INSTALLED_ASSETS "../share/haulage"
 #endif
 
 namespace fs = std::filesystem;
@@ -55,6 +56,13 @@ struct Options {
 
 fs::path defaultAssets() {
     if (const char* env = std::getenv("HAULAGE_ASSETS"); env && *env) return env;
+    // An installed game keeps its assets under its prefix, found from where the binary is.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (exe.parent_path() / HAULAGE_INSTALLED_ASSETS).lexically_normal();
+        if (fs::is_regular_file(installed / "scenes.json", ec)) return installed;
+    }
     return HAULAGE_SOURCE_ASSETS;
 }
 
@@ -288,7 +296,11 @@ int main(int argc, char** argv) {
     Options options;
     options.assets = defaultAssets();
     CLI::App app{"Haulage, a truck-driving game.", "haulage"};
-    app.set_version_flag("--version", std::string("haulage ") + HAULAGE_VERSION, "print the game's version and exit");
+    app.set_version_flag("--version", [] {
+        std::string text = haulage::versionText();
+        text.pop_back();  // CLI11 ends the line itself
+        return text;
+    }, "print the game's version, the commit it was built from and its libraries' versions, and exit");
     app.require_subcommand(1);
 
     // Options shared by several commands, one line each where they are used.
@@ -301,7 +313,8 @@ int main(int argc, char** argv) {
     };
     const auto assets = [&options](CLI::App& command) {
         command.add_option("--assets", options.assets,
-                           "the game's content (default: $HAULAGE_ASSETS, or the assets the game was built with)")
+                           "the game's content (default: $HAULAGE_ASSETS, or the installed game's share/haulage, or the "
+                           "assets the game was built with)")
             ->type_name("DIR")
             ->check(quiet(CLI::ExistingDirectory));
     };

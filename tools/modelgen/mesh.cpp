@@ -1,0 +1,303 @@
+#include "mesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace modelgen {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+float rad(float deg) { return deg * kPi / 180.0f; }
+}  // namespace
+
+void Mesh::push(const mat4& m) { stack_.push_back(stack_.back() * m); }
+void Mesh::pop() {
+  if (stack_.size() <= 1) throw std::logic_error("Mesh::pop without push");
+  stack_.pop_back();
+}
+void Mesh::translate(vec3 t) { stack_.back() = glm::translate(stack_.back(), t); }
+void Mesh::rotate(float degrees, vec3 axis) {
+  stack_.back() = glm::rotate(stack_.back(), rad(degrees), glm::normalize(axis));
+}
+void Mesh::scale(vec3 s) { stack_.back() = glm::scale(stack_.back(), s); }
+
+Batch& Mesh::batch(const std::string& mat) {
+  for (auto& b : batches_)
+    if (b.material == mat) return b;
+  batches_.push_back(Batch{mat, {}, {}});
+  return batches_.back();
+}
+
+void Mesh::tri(const std::string& mat, vec3 a, vec3 b, vec3 c, vec3 outward) {
+  vec3 n = glm::cross(b - a, c - a);
+  if (glm::length(n) < 1e-9f) return;  // degenerate (a pole of a lathe)
+  if (glm::dot(n, outward) < 0) std::swap(b, c);
+  const mat4& m = stack_.back();
+  vec3 A = vec3(m * vec4(a, 1)), B = vec3(m * vec4(b, 1)), C = vec3(m * vec4(c, 1));
+  if (glm::determinant(glm::mat3(m)) < 0) std::swap(B, C);
+  vec3 N = glm::cross(B - A, C - A);
+  if (glm::length(N) < 1e-12f) return;
+  N = glm::normalize(N);
+  Batch& bt = batch(mat);
+  for (vec3 p : {A, B, C}) {
+    bt.positions.push_back(p);
+    bt.normals.push_back(N);
+  }
+}
+
+void Mesh::poly(const std::string& mat, const std::vector<vec3>& pts, vec3 outward) {
+  if (pts.size() < 3) return;
+  // Newell's normal of the whole polygon decides the winding once for every fan triangle.
+  vec3 n{0};
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const vec3& p = pts[i];
+    const vec3& q = pts[(i + 1) % pts.size()];
+    n += vec3((p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x), (p.x - q.x) * (p.y + q.y));
+  }
+  vec3 dir = glm::dot(n, outward) >= 0 ? n : -n;
+  for (size_t i = 1; i + 1 < pts.size(); ++i) tri(mat, pts[0], pts[i], pts[i + 1], dir);
+}
+
+void Mesh::face(const std::string& mat, const std::vector<vec3>& pts, vec3 centre) {
+  vec3 c{0};
+  for (auto& p : pts) c += p;
+  c /= float(pts.size());
+  poly(mat, pts, c - centre);
+}
+
+void Mesh::box(const std::string& mat, vec3 centre, vec3 size, float bevel) {
+  vec3 h = size * 0.5f;
+  bevel = std::min(bevel, 0.49f * std::min(size.x, std::min(size.y, size.z)));
+  if (bevel <= 0) {
+    std::array<vec3, 8> c;
+    for (int i = 0; i < 8; ++i) {
+      float sx = (i == 1 || i == 2 || i == 5 || i == 6) ? 1.f : -1.f;
+      float sz = (i % 4 >= 2) ? 1.f : -1.f;
+      float sy = i >= 4 ? 1.f : -1.f;
+      c[i] = centre + vec3(sx, sy, sz) * h;
+    }
+    hexa(mat, c);
+    return;
+  }
+  // P(s, a): the corner with signs s, pulled in by the bevel on every axis but a.
+  auto P = [&](vec3 s, int a) {
+    vec3 p;
+    for (int k = 0; k < 3; ++k) p[k] = s[k] * (k == a ? h[k] : h[k] - bevel);
+    return centre + p;
+  };
+  const float cyc[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int a = 0; a < 3; ++a) {
+    int u = (a + 1) % 3, v = (a + 2) % 3;
+    for (float s : {-1.f, 1.f}) {
+      std::vector<vec3> f;
+      for (auto& q : cyc) {
+        vec3 sg;
+        sg[a] = s;
+        sg[u] = q[0];
+        sg[v] = q[1];
+        f.push_back(P(sg, a));
+      }
+      face(mat, f, centre);
+    }
+    // Edges along axis a.
+    for (auto& q : cyc) {
+      vec3 lo, hi;
+      lo[u] = hi[u] = q[0];
+      lo[v] = hi[v] = q[1];
+      lo[a] = -1;
+      hi[a] = 1;
+      face(mat, {P(lo, u), P(lo, v), P(hi, v), P(hi, u)}, centre);
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    vec3 s((i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f);
+    face(mat, {P(s, 0), P(s, 1), P(s, 2)}, centre);
+  }
+}
+
+void Mesh::hexa(const std::string& mat, const std::array<vec3, 8>& c) {
+  vec3 centre{0};
+  for (auto& p : c) centre += p;
+  centre /= 8.0f;
+  face(mat, {c[0], c[1], c[2], c[3]}, centre);
+  face(mat, {c[4], c[5], c[6], c[7]}, centre);
+  for (int i = 0; i < 4; ++i) {
+    int j = (i + 1) % 4;
+    face(mat, {c[i], c[j], c[j + 4], c[i + 4]}, centre);
+  }
+}
+
+std::vector<vec2> inset(const std::vector<vec2>& poly, float d) {
+  size_t n = poly.size();
+  float area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const vec2& p = poly[i];
+    const vec2& q = poly[(i + 1) % n];
+    area += p.x * q.y - q.x * p.y;
+  }
+  float orient = area > 0 ? 1.f : -1.f;
+  // Each edge moved inwards: a point on it and its direction.
+  std::vector<vec2> pt(n), dir(n);
+  for (size_t i = 0; i < n; ++i) {
+    vec2 e = glm::normalize(poly[(i + 1) % n] - poly[i]);
+    vec2 inward = orient * vec2(-e.y, e.x);
+    pt[i] = poly[i] + inward * d;
+    dir[i] = e;
+  }
+  std::vector<vec2> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    size_t prev = (i + n - 1) % n;
+    // Intersect edge prev and edge i.
+    vec2 p = pt[prev], r = dir[prev], q = pt[i], s = dir[i];
+    float den = r.x * s.y - r.y * s.x;
+    if (std::fabs(den) < 1e-6f) {
+      out[i] = q;
+    } else {
+      float t = ((q.x - p.x) * s.y - (q.y - p.y) * s.x) / den;
+      out[i] = p + r * t;
+    }
+  }
+  return out;
+}
+
+std::vector<vec2> arc(vec2 centre, float radius, float fromDeg, float toDeg, int steps) {
+  std::vector<vec2> out;
+  for (int i = 0; i <= steps; ++i) {
+    float a = rad(fromDeg + (toDeg - fromDeg) * float(i) / float(steps));
+    out.push_back(centre + radius * vec2(std::cos(a), std::sin(a)));
+  }
+  return out;
+}
+
+void Mesh::prismX(const std::string& mat, const std::vector<vec2>& prof, float x0, float x1,
+                  float bevel) {
+  size_t n = prof.size();
+  vec2 c2{0};
+  for (auto& p : prof) c2 += p;
+  c2 /= float(n);
+  vec3 centre((x0 + x1) * 0.5f, c2.y, c2.x);
+  auto P = [](const vec2& zy, float x) { return vec3(x, zy.y, zy.x); };
+  // The ends are the profile moved in by the bevel, joined to the sides by chamfers.
+  std::vector<vec2> in = bevel > 0 ? inset(prof, bevel) : prof;
+  float xa = x0 + std::max(bevel, 0.0f), xb = x1 - std::max(bevel, 0.0f);
+  for (size_t i = 0; i < n; ++i) {
+    size_t j = (i + 1) % n;
+    face(mat, {P(prof[i], xa), P(prof[j], xa), P(prof[j], xb), P(prof[i], xb)}, centre);
+    if (bevel <= 0) continue;
+    face(mat, {P(in[i], x0), P(in[j], x0), P(prof[j], xa), P(prof[i], xa)}, centre);
+    face(mat, {P(in[i], x1), P(in[j], x1), P(prof[j], xb), P(prof[i], xb)}, centre);
+  }
+  std::vector<vec3> a, b;
+  for (auto& p : in) {
+    a.push_back(P(p, x0));
+    b.push_back(P(p, x1));
+  }
+  face(mat, a, centre);
+  face(mat, b, centre);
+}
+
+// Profile points are (radius, y); walking along the profile, the outside is on the right
+// (radius to the right, y up): a solid goes from the bottom of the axis out, up and back in.
+void Mesh::lathe(const std::string& mat, const std::vector<vec2>& prof, int segments, bool closed,
+                 float startDeg, float sweepDeg) {
+  size_t n = prof.size();
+  size_t edges = closed ? n : n - 1;
+  for (int s = 0; s < segments; ++s) {
+    float t0 = rad(startDeg + sweepDeg * float(s) / float(segments));
+    float t1 = rad(startDeg + sweepDeg * float(s + 1) / float(segments));
+    float tm = 0.5f * (t0 + t1);
+    for (size_t i = 0; i < edges; ++i) {
+      vec2 p = prof[i], q = prof[(i + 1) % n];
+      vec2 d = q - p;
+      vec2 n2(d.y, -d.x);  // (radial, y) outward
+      vec3 outward = n2.x * vec3(std::cos(tm), 0, std::sin(tm)) + vec3(0, n2.y, 0);
+      auto at = [](vec2 rp, float t) { return vec3(rp.x * std::cos(t), rp.y, rp.x * std::sin(t)); };
+      vec3 a = at(p, t0), b = at(p, t1), c = at(q, t1), e = at(q, t0);
+      tri(mat, a, b, c, outward);
+      tri(mat, a, c, e, outward);
+    }
+  }
+}
+
+void Mesh::cylinderY(const std::string& mat, vec3 centre, float r, float h, int segments,
+                     float chamfer) {
+  float y0 = -h * 0.5f, y1 = h * 0.5f;
+  std::vector<vec2> prof;
+  prof.push_back({0, y0});
+  if (chamfer > 0) {
+    prof.push_back({r - chamfer, y0});
+    prof.push_back({r, y0 + chamfer});
+    prof.push_back({r, y1 - chamfer});
+    prof.push_back({r - chamfer, y1});
+  } else {
+    prof.push_back({r, y0});
+    prof.push_back({r, y1});
+  }
+  prof.push_back({0, y1});
+  push(glm::translate(mat4(1), centre));
+  lathe(mat, prof, segments);
+  pop();
+}
+
+void Mesh::tube(const std::string& mat, vec3 a, vec3 b, float r, int segments, float chamfer) {
+  vec3 d = b - a;
+  float len = glm::length(d);
+  if (len < 1e-6f) return;
+  vec3 y = d / len;
+  vec3 ref = std::fabs(y.y) < 0.9f ? vec3(0, 1, 0) : vec3(1, 0, 0);
+  vec3 x = glm::normalize(glm::cross(ref, y));
+  vec3 z = glm::cross(x, y);
+  mat4 m(1);
+  m[0] = vec4(x, 0);
+  m[1] = vec4(y, 0);
+  m[2] = vec4(z, 0);
+  m[3] = vec4(a, 1);
+  push(m);
+  cylinderY(mat, vec3(0, len * 0.5f, 0), r, len, segments, chamfer);
+  pop();
+}
+
+void Mesh::sphere(const std::string& mat, vec3 centre, float r, int segments, int rings) {
+  std::vector<vec2> prof;
+  for (int i = 0; i <= rings; ++i) {
+    float phi = kPi * float(i) / float(rings);
+    prof.push_back({r * std::sin(phi), -r * std::cos(phi)});
+  }
+  push(glm::translate(mat4(1), centre));
+  lathe(mat, prof, segments);
+  pop();
+}
+
+void Mesh::torusY(const std::string& mat, vec3 centre, float major, float minor, int segments,
+                  int sides) {
+  std::vector<vec2> prof;
+  for (int i = 0; i < sides; ++i) {
+    float t = 2 * kPi * float(i) / float(sides);
+    prof.push_back({major + minor * std::cos(t), minor * std::sin(t)});
+  }
+  push(glm::translate(mat4(1), centre));
+  lathe(mat, prof, segments, true);
+  pop();
+}
+
+void Mesh::frustumY(const std::string& mat, vec3 centre, float r0, float r1, float y0, float y1,
+                    int segments) {
+  push(glm::translate(mat4(1), centre));
+  lathe(mat, {{0, y0}, {r0, y0}, {r1, y1}, {0, y1}}, segments);
+  pop();
+}
+
+Mesh& Model::root(const std::string& name) {
+  if (nodes.empty()) nodes.push_back(Node{name, -1, {0, 0, 0}, {}});
+  return nodes.front().mesh;
+}
+
+int Model::add(const std::string& name, int parent, vec3 translation) {
+  nodes.push_back(Node{name, parent, translation, {}});
+  return int(nodes.size()) - 1;
+}
+
+}  // namespace modelgen
