@@ -113,7 +113,11 @@ TEST(CommandLineArguments, AStoppedScriptRunTakesItsRunningScriptWithIt) {
     fs::create_directories(root / "scenes");
     std::ofstream(root / "scenes.json") << R"({ "scenes": [ { "index": 0, "file": "scenes/t.json" } ] })";
     std::ofstream(root / "scenes/t.json") << R"({ "scene": "T", "objects": [] })";
-    std::ofstream(root / "forever.hscript") << "boot\nframes 2000000000\n";
+    {
+        std::ofstream forever(root / "forever.hscript");
+        forever << "boot\n";
+        for (int i = 0; i < 10000; ++i) forever << "frames 200000\n";  // far longer than the test waits
+    }
     for (int signal : {SIGTERM, SIGINT, SIGKILL}) {
         SCOPED_TRACE(signal);
         const pid_t parent = fork();
