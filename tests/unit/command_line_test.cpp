@@ -114,10 +114,9 @@ TEST(CommandLineArguments, AStoppedScriptRunTakesItsRunningScriptWithIt) {
     std::ofstream(root / "scenes.json") << R"({ "scenes": [ { "index": 0, "file": "scenes/t.json" } ] })";
     std::ofstream(root / "scenes/t.json") << R"({ "scene": "T", "objects": [] })";
     {
-        // Far longer than the test waits: one `frames` runs at most an hour of frames, so many.
         std::ofstream forever(root / "forever.hscript");
         forever << "boot\n";
-        for (int i = 0; i < 5000; ++i) forever << "frames 216000\n";
+        for (int i = 0; i < 10000; ++i) forever << "frames 200000\n";  // far longer than the test waits
     }
     for (int signal : {SIGTERM, SIGINT, SIGKILL}) {
         SCOPED_TRACE(signal);

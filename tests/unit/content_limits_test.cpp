@@ -117,5 +117,22 @@ TEST_F(ContentLimits, AnObjectOfVeryManyKeysIsCheckedForDuplicatesInOnePass) {
     EXPECT_THAT(validate(), HasSubstr(at("scenes/s.json", 200003) + "key \"k7\" appears twice in one object"));
 }
 
+TEST_F(ContentLimits, ScenesAndPrefabsBuildFromTextAsFromTheirFiles) {
+    Runtime rt{quietRuntime()};
+    Content content(root);
+    content.buildSceneText(R"({ "scene": "S", "objects": [ { "name": "A", "children": [ { "name": "B" } ] } ] })", "mem.json",
+                           rt.world());
+    ASSERT_EQ(rt.world().roots(Realm::Staging).size(), 1u);
+    EXPECT_EQ(rt.world().roots(Realm::Staging)[0]->transform().childCount(), 1u);
+    rt.world().discardStaged();
+    EXPECT_EQ(content.prefabFromText(R"({ "prefab": "P", "object": { "name": "P" } })", "p.json", rt.world()).name(), "P");
+    try {
+        content.buildSceneText("{ \"scene\": \"S\",\n \"objects\": 3 }", "mem.json", rt.world());
+        ADD_FAILURE() << "built";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(), "mem.json:2: \"objects\" must be an array");
+    }
+}
+
 }  // namespace
 }  // namespace haulage::testing

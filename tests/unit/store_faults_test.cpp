@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "test_paths.h"
 
 namespace haulage::testing {
@@ -28,11 +29,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr uid_t kNobody = 65534;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::size_t occurrences(const std::string& text, const std::string& needle) {
     std::size_t n = 0;

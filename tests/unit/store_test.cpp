@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/core/log.h"
+#include "file_bytes.h"
 #include "platform/store/settings_store.h"
 
 namespace haulage::testing {
@@ -29,15 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using Value = SettingsStore::Value;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 /// Runs `sql` on `file` with SQLite directly, as another program would.
 void sqliteExec(const fs::path& file, const char* sql) {

@@ -559,7 +559,14 @@ void Content::addScenesTo(Scenes& scenes) {
 void Content::buildScene(const std::string& file, World& world) {
     const std::string table = (root_ / kSceneTable).string();
     const std::string path = contentFile(file, table, 0).string();
-    const JsonNode doc = readJsonFile(path);
+    buildSceneDocument(readJsonFile(path), path, world);
+}
+
+void Content::buildSceneText(const std::string& text, const std::string& name, World& world) {
+    buildSceneDocument(parseJson(text, name), name, world);
+}
+
+void Content::buildSceneDocument(const JsonNode& doc, const std::string& path, World& world) {
     const JsonNode& objects = topLevel(doc, path, "scene", "objects");
     if (objects.type != JsonNode::Type::Array) fail(Where{path, objects.line, {}, {}}, "\"objects\" must be an array");
     std::vector<Object*> roots;
@@ -588,7 +595,16 @@ Object& Content::prefab(const std::string& file, World& world) {
         std::vector<std::string>& building;
         ~Done() { building.pop_back(); }
     } done{prefabsBuilding_};
-    const JsonNode doc = readJsonFile(path);
+    Object& root = buildPrefabDocument(readJsonFile(path), path, world);
+    prefabs_[file] = Cached{&world, Handle<Object>(&root)};
+    return root;
+}
+
+Object& Content::prefabFromText(const std::string& text, const std::string& name, World& world) {
+    return buildPrefabDocument(parseJson(text, name), name, world);
+}
+
+Object& Content::buildPrefabDocument(const JsonNode& doc, const std::string& path, World& world) {
     const JsonNode& object = topLevel(doc, path, "prefab", "object");
     // Built staged, on its own, then moved to the template store.
     std::vector<Object*> roots;
@@ -605,7 +621,6 @@ Object& Content::prefab(const std::string& file, World& world) {
         }
     }
     world.toTemplate(*root);
-    prefabs_[file] = Cached{&world, Handle<Object>(root)};
     return *root;
 }
 

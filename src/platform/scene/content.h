@@ -61,6 +61,11 @@ public:
     /// The template object of a prefab file, built once per world. Throws ContentError.
     Object& prefab(const std::string& file, World& world);
 
+    /// As buildScene and prefab, from a document held in memory (`name` stands for its file in
+    /// messages); the prefab is built as a new template each time. Throws ContentError.
+    void buildSceneText(const std::string& text, const std::string& name, World& world);
+    Object& prefabFromText(const std::string& text, const std::string& name, World& world);
+
     /// Checks the scene table, every scene it names, and every prefab file under prefabs/, in
     /// a world of its own, with the media library loaded: every audio clip the library lists
     /// has its sound file, and every clip a scene or prefab names is in the library. Returns
@@ -82,6 +87,8 @@ public:
     bool checksAudioClips() const { return checkAudioClips_; }
 
 private:
+    void buildSceneDocument(const JsonNode& doc, const std::string& path, World& world);
+    Object& buildPrefabDocument(const JsonNode& doc, const std::string& path, World& world);
     /// `file`, a path relative to the assets folder, checked to stay inside it or inside a folder
     /// the scene table lists under "uses"; throws ContentError naming `namedIn` and `line` otherwise.
     std::filesystem::path contentFile(const std::string& file, const std::string& namedIn, int line) const;

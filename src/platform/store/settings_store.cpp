@@ -32,16 +32,22 @@ namespace {
 
 // The file format. Every setting is one row of `settings`: `type` is the Type enum's value and
 // `value` holds an int as INTEGER, a float as its IEEE-754 bit pattern in an INTEGER (so every
-// float, NaN and -0 included, comes back bit for bit) and a string as TEXT. The header's
-// application id marks the file as ours and its user version is the format version. Pages are
-// 1 KiB: a commit writes one page into the WAL, and settings rows are small.
+// float, NaN and -0 included, comes back bit for bit) and a string as TEXT. `sum` (format 2 on)
+// is a checksum of the key, the type and the value as the game reads them, so a value changed
+// on disk is found even where the file's structure is intact. The header's application id
+// marks the file as ours and its user version is the format version. Pages are 1 KiB: a commit
+// writes one page into the WAL, and settings rows are small.
 constexpr std::int32_t kApplicationId = 0x48415531;  // "HAU1"
 constexpr const char* kCreateSchema =
-    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;";
+    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, sum INTEGER NOT NULL) "
+    "WITHOUT ROWID;";
 
-/// kUpgrades[v - 1] is the SQL that turns a format-v store into format v + 1. Format 1 is the
-/// first, so there is nothing to upgrade yet; a new format adds its step here.
-constexpr std::array<const char*, SettingsStore::kFormatVersion - 1> kUpgrades{};
+/// kUpgrades[v - 1] is the SQL that turns a format-v store into format v + 1.
+constexpr std::array<const char*, SettingsStore::kFormatVersion - 1> kUpgrades{
+    // 1 -> 2: every row gets its checksum.
+    "ALTER TABLE settings ADD COLUMN sum INTEGER NOT NULL DEFAULT 0; "
+    "UPDATE settings SET sum = haulage_sum(key, type, value);",
+};
 
 /// The WAL size, in frames, past which the background worker checkpoints it (about 1 MiB).
 constexpr int kCheckpointFrames = 1000;
@@ -85,6 +91,36 @@ SettingsStore::Value toValue(const ValueView& value) {
         default: return std::string(std::get<2>(value));
     }
 }
+
+/// The checksum of one setting: 64-bit FNV-1a over the key, the type and the value's bytes
+/// (an int's or a float's four bytes, little end first; a string's bytes), each part closed by
+/// its length so no two settings share an input.
+std::int64_t checksum(std::string_view key, const ValueView& value) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    const auto mix = [&h](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+        const auto length = static_cast<std::uint64_t>(size);
+        for (int i = 0; i < 8; ++i) h = (h ^ ((length >> (8 * i)) & 0xff)) * 0x100000001b3ull;
+    };
+    mix(key.data(), key.size());
+    const auto type = static_cast<unsigned char>(value.index());
+    mix(&type, 1);
+    unsigned char word[4];
+    const auto four = [&word](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) word[i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    switch (value.index()) {
+        case 0: four(static_cast<std::uint32_t>(std::get<0>(value))); mix(word, 4); break;
+        case 1: four(std::bit_cast<std::uint32_t>(std::get<1>(value))); mix(word, 4); break;
+        default: mix(std::get<2>(value).data(), std::get<2>(value).size());
+    }
+    return static_cast<std::int64_t>(h);
+}
+
+/// A row's value as the game reads it (column `column` of `s`, of row type `type`), or nullopt
+/// for a type this build does not know.
+std::optional<SettingsStore::Value> rowValue(sqlite3_stmt* s, int column, int type);
 
 void bindText(sqlite3_stmt* s, int index, std::string_view text) {
     // An empty view may have a null pointer, which SQLite would store as NULL rather than "".
@@ -156,6 +192,44 @@ struct SqlError {
         failure = failureOf(db, rc);
     }
 };
+
+std::optional<SettingsStore::Value> rowValue(sqlite3_stmt* s, int column, int type) {
+    switch (type) {
+        case static_cast<int>(SettingsStore::Type::Int): return SettingsStore::Value(sqlite3_column_int(s, column));
+        case static_cast<int>(SettingsStore::Type::Float):
+            return SettingsStore::Value(std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(s, column))));
+        case static_cast<int>(SettingsStore::Type::String): return SettingsStore::Value(columnText(s, column));
+        default: return std::nullopt;
+    }
+}
+
+ValueView viewOf(const SettingsStore::Value& v) {
+    switch (v.index()) {
+        case 0: return std::get<0>(v);
+        case 1: return std::get<1>(v);
+        default: return std::string_view(std::get<2>(v));
+    }
+}
+
+/// haulage_sum(key, type, value) in SQL: the checksum of a row, for the upgrade that adds it.
+void sqlChecksum(sqlite3_context* context, int, sqlite3_value** args) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const std::string keyText = key ? std::string(key, static_cast<std::size_t>(sqlite3_value_bytes(args[0]))) : "";
+    std::optional<SettingsStore::Value> value;
+    switch (sqlite3_value_int(args[1])) {
+        case static_cast<int>(SettingsStore::Type::Int): value = sqlite3_value_int(args[2]); break;
+        case static_cast<int>(SettingsStore::Type::Float):
+            value = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_value_int64(args[2])));
+            break;
+        case static_cast<int>(SettingsStore::Type::String): {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[2]));
+            value = text ? std::string(text, static_cast<std::size_t>(sqlite3_value_bytes(args[2]))) : std::string();
+            break;
+        }
+        default: sqlite3_result_int64(context, 0); return;
+    }
+    sqlite3_result_int64(context, checksum(keyText, viewOf(*value)));
+}
 
 /// Opens `file` with `flags`; on failure returns null and sets `error`.
 Db openDb(const fs::path& file, int flags, SqlError& error) {
@@ -291,9 +365,23 @@ int inspect(const fs::path& file) {
         throw StoreOpenError(damaged(file, why));
     }
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT key, type, value FROM settings", -1, &raw, nullptr) != SQLITE_OK)
+    const char* rows = format >= 2 ? "SELECT key, type, value, sum FROM settings" : "SELECT key, type, value FROM settings";
+    if (sqlite3_prepare_v2(db.get(), rows, -1, &raw, nullptr) != SQLITE_OK)
         throw StoreOpenError(damaged(file, sqlite3_errmsg(db.get())));
-    sqlite3_finalize(raw);
+    Statement s(raw);
+    if (format < 2) return format;  // no checksums yet: the upgrade adds them
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        const std::string key = columnText(s.get(), 0);
+        const auto value = rowValue(s.get(), 2, sqlite3_column_int(s.get(), 1));
+        if (!value || sqlite3_column_type(s.get(), 3) != SQLITE_INTEGER ||
+            sqlite3_column_int64(s.get(), 3) != checksum(key, viewOf(*value)))
+            throw StoreOpenError(damaged(file, fmt::format("the stored setting \"{}\" does not match its checksum", key)));
+    }
+    if (rc != SQLITE_DONE) {
+        error.set(db.get(), rc);
+        throw StoreOpenError(openFailure(file, error));
+    }
     return format;
 }
 
@@ -402,6 +490,13 @@ SettingsStore::Impl::Impl(Options options)
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) throw StoreOpenError(cannotOpen(file, ec.message()));
+    if (!ec && size == 0) {
+        // An empty file is a store the game was creating when it stopped, unless a write-ahead
+        // log beside it holds changes: then the store's pages were lost, and that is damage.
+        std::error_code walError;
+        if (const auto wal = fs::file_size(sidecar(file, "-wal"), walError); !walError && wal > 0)
+            throw StoreOpenError(damaged(file, fmt::format("it is empty, but its write-ahead log holds {} bytes of changes", wal)));
+    }
     if (ec || size == 0) createStore(file);
     version = inspectLeavingNoTrace(file);
     open();
@@ -424,6 +519,8 @@ void SettingsStore::Impl::open() {
     sqlite3_wal_hook(db.get(), &Impl::onWalCommit, this);
 
     if (version < kFormatVersion) {
+        sqlite3_create_function(db.get(), "haulage_sum", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &sqlChecksum,
+                                nullptr, nullptr);
         std::string steps = "BEGIN;";
         for (int v = version; v < kFormatVersion; ++v) steps += kUpgrades.at(static_cast<std::size_t>(v - 1));
         steps += fmt::format(" PRAGMA user_version = {}; COMMIT;", kFormatVersion);
@@ -436,8 +533,8 @@ void SettingsStore::Impl::open() {
     }
 
     upsert = prepare(
-        "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        "INSERT INTO settings (key, type, value, sum) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value, sum = excluded.sum");
     erase = prepare("DELETE FROM settings WHERE key = ?1");
     eraseAll = prepare("DELETE FROM settings");
 
@@ -461,18 +558,10 @@ void SettingsStore::Impl::load() {
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         std::string key = columnText(s.get(), 0);
-        switch (sqlite3_column_int(s.get(), 1)) {
-            case static_cast<int>(Type::Int): values.emplace(std::move(key), sqlite3_column_int(s.get(), 2)); break;
-            case static_cast<int>(Type::Float):
-                values.emplace(std::move(key),
-                               std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(s.get(), 2))));
-                break;
-            case static_cast<int>(Type::String): values.emplace(std::move(key), columnText(s.get(), 2)); break;
-            default:
-                if (log) {
-                    log->warningf("The stored setting \"{}\" in {} has an unknown type and is ignored.", key,
-                                  file.string());
-                }
+        if (auto value = rowValue(s.get(), 2, sqlite3_column_int(s.get(), 1))) {
+            values.emplace(std::move(key), std::move(*value));
+        } else if (log) {
+            log->warningf("The stored setting \"{}\" in {} has an unknown type and is ignored.", key, file.string());
         }
     }
     if (rc != SQLITE_DONE) {
@@ -516,6 +605,7 @@ void SettingsStore::Impl::set(std::string_view key, const ValueView& value) {
         case 1: sqlite3_bind_int64(s, 3, bits(std::get<1>(value))); break;
         default: bindText(s, 3, std::get<2>(value));
     }
+    sqlite3_bind_int64(s, 4, checksum(key, value));
     commit(s, "the setting", key);
     if (it != values.end()) it->second = toValue(value);
     else values.emplace(std::string(key), toValue(value));

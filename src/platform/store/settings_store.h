@@ -42,7 +42,7 @@ public:
     };
 
     /// The format this build writes; older stores are migrated on open, newer ones refused.
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
     static constexpr std::string_view kFileName = "settings.db";
 
     /// `$XDG_DATA_HOME/haulage`, falling back to `~/.local/share/haulage`.
