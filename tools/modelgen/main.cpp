@@ -1,6 +1,7 @@
 // haulage_modelgen: writes the game's generated models and textures into assets/.
 //   haulage_modelgen models ASSETS      every .glb under ASSETS/models
-//   haulage_modelgen textures ASSETS    every .png under ASSETS/textures
+//   haulage_modelgen textures ASSETS    every .png under ASSETS/textures (run after models:
+//                                       the mode pictures are drawn from the models)
 //   haulage_modelgen preview ASSETS DIR preview sheets of the models into DIR
 //   haulage_modelgen view OUT.png FILE.glb...   one sheet of the given files
 #include "models.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
       report(buildScenery(assets));
     } else if (cmd == "textures") {
       report(buildTextures(args[1]));
+      report(buildIcons(args[1]));
+      report(buildPictures(args[1]));
     } else if (cmd == "preview" && args.size() == 3) {
       fs::create_directories(args[2]);
       previewTrucks(args[1], args[2]);

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -179,25 +180,13 @@ void Mesh::prismX(const std::string& mat, const std::vector<vec2>& prof, float x
   c2 /= float(n);
   vec3 centre((x0 + x1) * 0.5f, c2.y, c2.x);
   auto P = [](const vec2& zy, float x) { return vec3(x, zy.y, zy.x); };
-  if (bevel <= 0) {
-    for (size_t i = 0; i < n; ++i) {
-      size_t j = (i + 1) % n;
-      face(mat, {P(prof[i], x0), P(prof[j], x0), P(prof[j], x1), P(prof[i], x1)}, centre);
-    }
-    std::vector<vec3> a, b;
-    for (auto& p : prof) {
-      a.push_back(P(p, x0));
-      b.push_back(P(p, x1));
-    }
-    face(mat, a, centre);
-    face(mat, b, centre);
-    return;
-  }
-  std::vector<vec2> in = inset(prof, bevel);
-  float xa = x0 + bevel, xb = x1 - bevel;
+  // The ends are the profile moved in by the bevel, joined to the sides by chamfers.
+  std::vector<vec2> in = bevel > 0 ? inset(prof, bevel) : prof;
+  float xa = x0 + std::max(bevel, 0.0f), xb = x1 - std::max(bevel, 0.0f);
   for (size_t i = 0; i < n; ++i) {
     size_t j = (i + 1) % n;
     face(mat, {P(prof[i], xa), P(prof[j], xa), P(prof[j], xb), P(prof[i], xb)}, centre);
+    if (bevel <= 0) continue;
     face(mat, {P(in[i], x0), P(in[j], x0), P(prof[j], xa), P(prof[i], xa)}, centre);
     face(mat, {P(in[i], x1), P(in[j], x1), P(prof[j], xb), P(prof[i], xb)}, centre);
   }

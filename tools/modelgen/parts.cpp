@@ -6,6 +6,7 @@ namespace modelgen {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
+constexpr float kDualGap = 0.04f;
 }
 
 void wheel(Mesh& m, float r, float w, int studs, bool dual) {
@@ -22,7 +23,7 @@ void wheel(Mesh& m, float r, float w, int studs, bool dual) {
                               {r - sh * 0.3f, yc - h + sh * 0.3f}};
     m.lathe("tyre", prof, 24, true);
     // Tread blocks across the crown.
-    int blocks = 18;
+    int blocks = 16;
     for (int i = 0; i < blocks; ++i) {
       float a = 360.0f * float(i) / float(blocks);
       m.push(mat4(1));
@@ -33,14 +34,10 @@ void wheel(Mesh& m, float r, float w, int studs, bool dual) {
     }
   };
   float h = w * 0.5f;
-  if (dual) {
-    tyre(-h * 0.5f - 0.01f);
-    tyre(h * 0.5f + 0.01f);
-  } else {
-    tyre(0);
-  }
-  float face = dual ? h + 0.01f + h * 0.5f : h;  // outer face of the outer tyre
-  float back = dual ? -face : -h;
+  tyre(0);
+  if (dual) tyre(-(w + kDualGap));  // the inner tyre of a pair, towards the truck's middle
+  float face = h;                   // outer face of the (outer) tyre
+  float back = dual ? -(w + kDualGap) - h : -h;
   // Rim: a dished disc with its face towards +Y, the hub standing out of it.
   std::vector<vec2> rim = {{0, back + 0.05f},
                            {ri + 0.005f, back + 0.05f},
@@ -65,7 +62,7 @@ void wheel(Mesh& m, float r, float w, int studs, bool dual) {
     float a = 360.0f * (float(i) + 0.5f) / 6.0f;
     m.push(mat4(1));
     m.rotate(a, {0, 1, 0});
-    m.box("chassis", {r * 0.44f, face - 0.092f, 0}, {r * 0.12f, 0.012f, r * 0.08f}, 0.005f);
+    m.box("chassis", {r * 0.44f, face - 0.092f, 0}, {r * 0.12f, 0.012f, r * 0.08f});
     m.pop();
   }
   m.pop();
@@ -89,6 +86,32 @@ void fender(Mesh& m, const std::string& mat, float zc, float yc, float radius, f
     m.hexa(mat, {P(a0, radius, x0), P(a1, radius, x0), P(a1, radius, x1), P(a0, radius, x1),
                  P(a0, ro, x0), P(a1, ro, x0), P(a1, ro, x1), P(a0, ro, x1)});
   }
+}
+
+void blob(Mesh& m, const std::string& mat, vec3 centre, vec3 size, int seed, int seg, int rings,
+          float roughness, bool flatBase) {
+  auto jitter = [&](int i, int j) {
+    unsigned h = unsigned(i) * 73856093u ^ unsigned(j) * 19349663u ^ unsigned(seed) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return 1.0f - roughness * 0.6f + roughness * float(h % 1000) / 1000.0f;
+  };
+  auto P = [&](int i, int j) {
+    float phi = kPi * float(j) / float(rings);
+    float th = 2 * kPi * float(i % seg) / float(seg) + 0.3f * float(j);
+    float k = (j == 0 || j == rings) ? 1.0f : jitter(i % seg, j);
+    vec3 p(std::sin(phi) * std::cos(th), -std::cos(phi), std::sin(phi) * std::sin(th));
+    p *= k;
+    if (flatBase && p.y < -0.75f) p.y = -0.75f - (p.y + 0.75f) * 0.2f;
+    return centre + p * size * 0.5f;
+  };
+  for (int j = 0; j < rings; ++j)
+    for (int i = 0; i < seg; ++i) {
+      vec3 a = P(i, j), b = P(i + 1, j), c = P(i + 1, j + 1), d = P(i, j + 1);
+      m.tri(mat, a, b, c, (a + b + c) / 3.0f - centre);
+      m.tri(mat, a, c, d, (a + c + d) / 3.0f - centre);
+    }
 }
 
 }  // namespace modelgen

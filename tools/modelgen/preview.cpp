@@ -49,7 +49,7 @@ mat4 nodeMatrix(const tinygltf::Node& n) {
   return m;
 }
 
-void collect(const tinygltf::Model& m, int node, const mat4& parent, std::vector<Tri>& out) {
+void collect(const tinygltf::Model& m, int node, const mat4& parent, std::vector<Tri>& out, vec3 paint) {
   const auto& n = m.nodes[node];
   mat4 world = parent * nodeMatrix(n);
   if (n.mesh >= 0) {
@@ -59,6 +59,7 @@ void collect(const tinygltf::Model& m, int node, const mat4& parent, std::vector
         const auto& mat = m.materials[p.material];
         const auto& b = mat.pbrMetallicRoughness.baseColorFactor;
         colour = vec3(b[0], b[1], b[2]);
+        if (mat.name == "paint" && paint.x >= 0) colour = paint;
         if (mat.emissiveFactor.size() == 3)
           emissive = vec3(mat.emissiveFactor[0], mat.emissiveFactor[1], mat.emissiveFactor[2]);
       }
@@ -91,7 +92,7 @@ void collect(const tinygltf::Model& m, int node, const mat4& parent, std::vector
         out.push_back(Tri{{P(idx[i]), P(idx[i + 1]), P(idx[i + 2])}, colour, emissive});
     }
   }
-  for (int c : n.children) collect(m, c, world, out);
+  for (int c : n.children) collect(m, c, world, out, paint);
 }
 
 struct Image {
@@ -100,14 +101,9 @@ struct Image {
   std::vector<float> depth;
 };
 
-void draw(const std::vector<Tri>& tris, Image& img, int x0, int vw, vec3 eyeDir, vec3 lo, vec3 hi) {
-  vec3 centre = (lo + hi) * 0.5f;
-  float radius = glm::length(hi - lo) * 0.5f;
-  float fov = glm::radians(35.0f);
-  float dist = radius / std::sin(fov * 0.5f) * 0.95f;
-  vec3 eye = centre + glm::normalize(eyeDir) * dist;
-  mat4 view = glm::lookAt(eye, centre, vec3(0, 1, 0));
-  mat4 proj = glm::perspective(fov, float(vw) / float(img.h), 0.05f, dist * 4);
+void raster(const std::vector<Tri>& tris, Image& img, int x0, int vw, vec3 eye, vec3 target, float fov, float far) {
+  mat4 view = glm::lookAt(eye, target, vec3(0, 1, 0));
+  mat4 proj = glm::perspective(fov, float(vw) / float(img.h), 0.05f, far);
   mat4 vp = proj * view;
   vec3 light = glm::normalize(vec3(0.45f, 0.85f, 0.3f));
   for (const Tri& t : tris) {
@@ -150,10 +146,15 @@ void draw(const std::vector<Tri>& tris, Image& img, int x0, int vw, vec3 eyeDir,
   }
 }
 
-}  // namespace
+void draw(const std::vector<Tri>& tris, Image& img, int x0, int vw, vec3 eyeDir, vec3 lo, vec3 hi) {
+  vec3 centre = (lo + hi) * 0.5f;
+  float radius = glm::length(hi - lo) * 0.5f;
+  float fov = glm::radians(35.0f);
+  float dist = radius / std::sin(fov * 0.5f) * 0.95f;
+  raster(tris, img, x0, vw, centre + glm::normalize(eyeDir) * dist, centre, fov, dist * 4);
+}
 
-void renderPreview(const std::vector<Instance>& scene, const std::string& png, int width,
-                   int height) {
+std::vector<Tri> gather(const std::vector<Instance>& scene) {
   std::vector<Tri> tris;
   for (const Instance& inst : scene) {
     tinygltf::TinyGLTF io;
@@ -161,32 +162,23 @@ void renderPreview(const std::vector<Instance>& scene, const std::string& png, i
     std::string err, warn;
     if (!io.LoadBinaryFromFile(&m, &err, &warn, inst.file))
       throw std::runtime_error("cannot load " + inst.file + ": " + err);
-    mat4 place = glm::rotate(glm::translate(mat4(1), inst.offset), glm::radians(inst.yawDeg),
-                             vec3(0, 1, 0));
+    mat4 place = glm::rotate(glm::translate(mat4(1), inst.offset), glm::radians(inst.yawDeg), vec3(0, 1, 0));
     int sceneIndex = m.defaultScene >= 0 ? m.defaultScene : 0;
-    for (int n : m.scenes[sceneIndex].nodes) collect(m, n, place, tris);
+    for (int n : m.scenes[sceneIndex].nodes) collect(m, n, place, tris, inst.paint);
   }
-  vec3 lo(1e30f), hi(-1e30f);
-  for (auto& t : tris)
-    for (auto& p : t.p) {
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
-    }
-  // Supersampled twice, then averaged down.
-  Image img{width * 2, height * 2, {}, {}};
-  img.rgb.resize(size_t(img.w) * img.h * 3);
-  img.depth.assign(size_t(img.w) * img.h, 1e30f);
-  for (int y = 0; y < img.h; ++y)
-    for (int x = 0; x < img.w; ++x) {
-      float t = float(y) / float(img.h);
-      unsigned char* p = &img.rgb[(size_t(y) * img.w + x) * 3];
-      p[0] = (unsigned char)(150 + 60 * t);
-      p[1] = (unsigned char)(180 + 45 * t);
-      p[2] = (unsigned char)(215 + 20 * t);
-    }
-  int half = img.w / 2;
-  draw(tris, img, 0, half, vec3(1.0f, 0.55f, 1.2f), lo, hi);
-  draw(tris, img, half, img.w - half, vec3(-1.1f, 0.6f, -1.0f), lo, hi);
+  return tris;
+}
+
+void fillSky(Image& img, vec3 top, vec3 bottom) {
+  for (int y = 0; y < img.h; ++y) {
+    vec3 c = glm::mix(top, bottom, float(y) / float(img.h));
+    for (int x = 0; x < img.w; ++x)
+      for (int k = 0; k < 3; ++k) img.rgb[(size_t(y) * img.w + x) * 3 + k] = (unsigned char)(c[k] * 255.0f);
+  }
+}
+
+void save(const Image& img, const std::string& png) {
+  int width = img.w / 2, height = img.h / 2;
   std::vector<unsigned char> out(size_t(width) * height * 3);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -198,6 +190,50 @@ void renderPreview(const std::vector<Instance>& scene, const std::string& png, i
       }
   if (!stbi_write_png(png.c_str(), width, height, 3, out.data(), width * 3))
     throw std::runtime_error("cannot write " + png);
+}
+
+}  // namespace
+
+void renderView(const std::vector<Instance>& scene, const Camera& cam, const std::string& png,
+                int width, int height) {
+  std::vector<Tri> tris = gather(scene);
+  if (cam.ground.x >= 0) {
+    // Small tiles, so the ones reaching behind the camera (which are skipped) are few.
+    const float g = 2.0f;
+    for (int i = -150; i < 150; ++i)
+      for (int j = -150; j < 150; ++j) {
+        vec3 a(i * g, 0, j * g), b((i + 1) * g, 0, j * g), c((i + 1) * g, 0, (j + 1) * g), d(i * g, 0, (j + 1) * g);
+        vec3 col = cam.ground * ((((i / 4) + (j / 4)) & 1) ? 1.0f : 0.97f);
+        tris.push_back(Tri{{a, c, b}, col, vec3(0)});
+        tris.push_back(Tri{{a, d, c}, col, vec3(0)});
+      }
+  }
+  Image img{width * 2, height * 2, {}, {}};
+  img.rgb.resize(size_t(img.w) * img.h * 3);
+  img.depth.assign(size_t(img.w) * img.h, 1e30f);
+  fillSky(img, cam.skyTop, cam.skyBottom);
+  raster(tris, img, 0, img.w, cam.eye, cam.target, glm::radians(cam.fovDeg), 1000.0f);
+  save(img, png);
+}
+
+void renderPreview(const std::vector<Instance>& scene, const std::string& png, int width,
+                   int height) {
+  std::vector<Tri> tris = gather(scene);
+  vec3 lo(1e30f), hi(-1e30f);
+  for (auto& t : tris)
+    for (auto& p : t.p) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+  // Supersampled twice, then averaged down.
+  Image img{width * 2, height * 2, {}, {}};
+  img.rgb.resize(size_t(img.w) * img.h * 3);
+  img.depth.assign(size_t(img.w) * img.h, 1e30f);
+  fillSky(img, {0.59f, 0.71f, 0.84f}, {0.82f, 0.88f, 0.92f});
+  int half = img.w / 2;
+  draw(tris, img, 0, half, vec3(1.0f, 0.55f, 1.2f), lo, hi);
+  draw(tris, img, half, img.w - half, vec3(-1.1f, 0.6f, -1.0f), lo, hi);
+  save(img, png);
 }
 
 }  // namespace modelgen

@@ -5,13 +5,13 @@
 #include "palette.h"
 #include "parts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace modelgen {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 std::string write(Model& model, const std::string& assets, const std::string& name) {
   std::string path = assets + "/models/props/" + name + ".glb";
@@ -44,12 +44,12 @@ void pallet(Mesh& m) {
     m.box(i % 2 ? "wood" : "wood_dark", {x, 0.085f, 0}, {0.13f, 0.03f, 1.0f}, 0.008f);
   }
   for (float z : {-0.45f, 0.0f, 0.45f}) {  // stringer boards and blocks
-    m.box("wood_dark", {0, 0.055f, z}, {1.2f, 0.03f, 0.1f}, 0.008f);
-    for (float x : {-0.52f, 0.0f, 0.52f}) m.box("wood", {x, -0.02f, z}, {0.15f, 0.12f, 0.1f}, 0.01f);
+    m.box("wood_dark", {0, 0.055f, z}, {1.2f, 0.03f, 0.1f});
+    for (float x : {-0.52f, 0.0f, 0.52f}) m.box("wood", {x, -0.02f, z}, {0.15f, 0.12f, 0.1f});
   }
   for (int i = 0; i < 3; ++i) {  // bottom boards
     float x = -0.52f + 0.52f * float(i);
-    m.box("wood_dark", {x, -0.085f, 0}, {0.15f, 0.03f, 1.0f}, 0.008f);
+    m.box("wood_dark", {x, -0.085f, 0}, {0.15f, 0.03f, 1.0f});
   }
 }
 
@@ -139,9 +139,9 @@ void container(Mesh& m) {
   m.box("paint", {0, 0, 0}, {2 * hx - 0.08f, 2 * hy - 0.1f, 2 * hz - 0.1f});
   for (float side : {-1.f, 1.f}) {
     for (float z = -hz + 0.25f; z < hz - 0.2f; z += 0.3f)
-      m.box("paint", {side * (hx - 0.05f), 0, z}, {0.05f, 2 * hy - 0.3f, 0.14f}, 0.01f);
+      m.box("paint", {side * (hx - 0.05f), 0, z}, {0.05f, 2 * hy - 0.3f, 0.14f});
     for (float x = -hx + 0.3f; x < hx - 0.2f; x += 0.3f)
-      m.box("paint", {x, 0, side * (hz - 0.05f)}, {0.14f, 2 * hy - 0.3f, 0.05f}, 0.01f);
+      m.box("paint", {x, 0, side * (hz - 0.05f)}, {0.14f, 2 * hy - 0.3f, 0.05f});
   }
   for (float sy : {-1.f, 1.f}) {
     for (float sx : {-1.f, 1.f}) m.box("steel_dark", {sx * (hx - 0.06f), sy * (hy - 0.06f), 0}, {0.12f, 0.12f, 2 * hz}, 0.01f);
@@ -159,40 +159,13 @@ void container(Mesh& m) {
   m.box("white", {0.6f, 0.8f, -hz - 0.01f}, {0.6f, 0.2f, 0.01f});
 }
 
-// Jittered sphere: a boulder of flat facets, 5 x 3 x 5 m, centred (the levels' rock colliders).
-void boulder(Mesh& m, const std::string& mat, vec3 size, int seed) {
-  const int seg = 9, rings = 6;
-  auto jitter = [&](int i, int j) {
-    unsigned h = unsigned(i * 73856093) ^ unsigned(j * 19349663) ^ unsigned(seed * 83492791);
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return 0.82f + 0.3f * float(h % 1000) / 1000.0f;
-  };
-  auto P = [&](int i, int j) {
-    float phi = kPi * float(j) / float(rings);
-    float th = 2 * kPi * float(i % seg) / float(seg) + 0.3f * float(j);
-    float k = (j == 0 || j == rings) ? 1.0f : jitter(i % seg, j);
-    vec3 p(std::sin(phi) * std::cos(th), -std::cos(phi), std::sin(phi) * std::sin(th));
-    p *= k;
-    if (p.y < -0.75f) p.y = -0.75f - (p.y + 0.75f) * 0.2f;  // a flattish base to sit on
-    return p * size * 0.5f;
-  };
-  for (int j = 0; j < rings; ++j)
-    for (int i = 0; i < seg; ++i) {
-      vec3 a = P(i, j), b = P(i + 1, j), c = P(i + 1, j + 1), d = P(i, j + 1);
-      m.tri(mat, a, b, c, (a + b + c) / 3.0f);
-      m.tri(mat, a, c, d, (a + c + d) / 3.0f);
-    }
-}
-
-// A traffic cone 1 m tall on a square base, centred on its origin (collider 1.2 x 1 x 1.2).
+// A traffic cone 1 m tall on a 0.8 m square base, centred on its origin (collider 1.2 x 1 x 1.2).
 void cone(Mesh& m) {
-  m.box("trim", {0, -0.47f, 0}, {0.7f, 0.06f, 0.7f}, 0.03f);
-  m.frustumY("orange", {0, 0, 0}, 0.26f, 0.04f, -0.44f, 0.5f, 12);
+  m.box("trim", {0, -0.47f, 0}, {0.8f, 0.06f, 0.8f}, 0.03f);
+  m.frustumY("orange", {0, 0, 0}, 0.3f, 0.04f, -0.44f, 0.5f, 12);
   for (float y : {0.0f, 0.22f}) {
     float t = (y + 0.44f) / 0.94f;
-    float r = 0.26f + (0.04f - 0.26f) * t;
+    float r = 0.3f + (0.04f - 0.3f) * t;
     m.frustumY("reflective", {0, 0, 0}, r + 0.006f, r - 0.02f, y, y + 0.1f, 12);
   }
 }
@@ -228,50 +201,151 @@ void barrier(Mesh& m) {
   }
 }
 
+// A stack of loaded pallets 5 x 1.6 x 1.2 m, centred (the truck yard's PalletStack collider).
+void palletStack(Mesh& m) {
+  for (int i = 0; i < 4; ++i) {
+    float x = -1.875f + 1.25f * float(i);
+    for (int level = 0; level < 2; ++level) {
+      float y = -0.8f + 0.8f * float(level);
+      m.push(mat4(1));
+      m.translate({x, y + 0.07f, 0});
+      m.scale({1.2f / 1.2f * 1.0f, 0.7f, 1.15f});
+      m.rotate(90, {0, 1, 0});
+      pallet(m);
+      m.pop();
+      // Shrink-wrapped cartons on it.
+      m.box(level ? "cardboard" : "tape", {x, y + 0.47f, 0}, {1.1f, 0.62f, 1.1f}, 0.04f);
+      m.box("label", {x, y + 0.5f, 0.555f}, {0.3f, 0.2f, 0.01f});
+    }
+  }
+}
+
+// A wooden crate 2 x 1 x 2 m, centred (the walk area's Crate collider).
+void crate(Mesh& m) {
+  m.box("wood", {0, 0, 0}, {1.96f, 0.96f, 1.96f}, 0.03f);
+  for (float sx : {-1.f, 1.f})
+    for (float sz : {-1.f, 1.f}) m.box("wood_dark", {sx * 0.92f, 0, sz * 0.92f}, {0.16f, 1.0f, 0.16f}, 0.02f);
+  for (float y : {-0.42f, 0.42f})
+    for (float s : {-1.f, 1.f}) {
+      m.box("wood_dark", {0, y, s * 0.985f}, {1.8f, 0.14f, 0.04f});
+      m.box("wood_dark", {s * 0.985f, y, 0}, {0.04f, 0.14f, 1.8f});
+    }
+  for (float s : {-1.f, 1.f}) {
+    m.hexa("wood_dark", {vec3(-0.85f, -0.35f, s * 0.99f), vec3(-0.72f, -0.35f, s * 0.99f), vec3(0.85f, 0.35f, s * 0.99f), vec3(0.72f, 0.35f, s * 0.99f),
+                         vec3(-0.85f, -0.35f, s * 1.0f), vec3(-0.72f, -0.35f, s * 1.0f), vec3(0.85f, 0.35f, s * 1.0f), vec3(0.72f, 0.35f, s * 1.0f)});
+    m.box("label", {0.3f, 0.1f, s * 1.0f}, {0.5f, 0.3f, 0.01f});
+  }
+}
+
+// A concrete cover wall 4 x 1.6 x 0.5 m, centred (the yards' CoverWall colliders): a wall of
+// blocks with a capping and hazard stripes at its ends.
+void coverWall(Mesh& m) {
+  for (int row = 0; row < 4; ++row)
+    for (int i = 0; i < 6; ++i) {  // bricks 0.8 m long, every other row half a brick along
+      float x0 = std::max(-2.0f, -2.0f - 0.4f * float(row % 2) + 0.8f * float(i)), x1 = std::min(2.0f, -2.0f - 0.4f * float(row % 2) + 0.8f * float(i + 1));
+      if (x1 - x0 < 0.05f) continue;
+      m.box("concrete", {(x0 + x1) * 0.5f, -0.8f + 0.175f + 0.35f * float(row), 0}, {x1 - x0 - 0.02f, 0.33f, 0.48f}, 0.02f);
+    }
+  m.box("concrete", {0, 0.72f, 0}, {4.0f, 0.16f, 0.5f}, 0.03f);
+  for (float s : {-1.f, 1.f})
+    for (int k = 0; k < 3; ++k)
+      m.box(k % 2 ? "hazard_black" : "hazard_yellow", {s * 1.9f, -0.5f + 0.4f * float(k), 0}, {0.2f, 0.4f, 0.52f});
+}
+
+// A yard gate 17.6 x 2 x 0.4 m, centred (the truck yard's Gate collider): two sliding leaves
+// of steel bars with a sign.
+void yardGate(Mesh& m) {
+  for (float s : {-1.f, 1.f}) {
+    m.box("steel_dark", {s * 8.7f, 0, 0}, {0.2f, 2.0f, 0.3f}, 0.02f);
+    m.box("steel_dark", {s * 4.4f, 0.9f, 0}, {8.6f, 0.1f, 0.08f}, 0.01f);
+    m.box("steel_dark", {s * 4.4f, -0.9f, 0}, {8.6f, 0.1f, 0.08f}, 0.01f);
+    for (float x = 0.3f; x < 8.6f; x += 0.3f) m.box("steel", {s * x, 0, 0}, {0.04f, 1.8f, 0.04f});
+    for (float x = 1.0f; x < 8.6f; x += 2.0f) m.tube("steel", {s * x, -0.85f, 0}, {s * (x + 1.0f), 0.85f, 0}, 0.025f, 4);
+    m.cylinderY("trim", {s * 8.0f, -0.95f, 0}, 0.1f, 0.08f, 8);  // runner wheels
+  }
+  m.box("hazard_yellow", {0, 0.3f, 0.06f}, {1.6f, 0.6f, 0.02f}, 0.01f);
+  m.box("hazard_black", {0, 0.3f, 0.075f}, {1.2f, 0.12f, 0.01f});
+}
+
+// The truck keys: a big key standing in a glowing ring, 1.5 x 1 x 1.5 m, centred (the
+// TruckKeys collider), readable across the yard.
+void truckKeys(Mesh& m) {
+  m.torusY("marker_glow", {0, -0.45f, 0}, 0.6f, 0.05f, 24, 5);
+  m.push(mat4(1));
+  m.rotate(90, {1, 0, 0});
+  m.torusY("chrome", {0, 0, -0.22f}, 0.14f, 0.045f, 14, 6);  // the bow, standing up at y 0.22
+  m.pop();
+  m.box("chrome", {0, -0.13f, 0}, {0.07f, 0.42f, 0.05f}, 0.01f);  // the blade
+  for (float y : {-0.3f, -0.2f}) m.box("chrome", {0.06f, y, 0}, {0.08f, 0.05f, 0.05f});
+  m.box("trim", {0, 0.46f, 0}, {0.2f, 0.1f, 0.06f}, 0.03f);  // the fob on its ring
+  m.box("marker_glow", {0, 0.46f, 0.032f}, {0.08f, 0.04f, 0.005f});
+  m.tube("steel", {0, 0.36f, 0}, {0, 0.41f, 0}, 0.012f, 4);
+}
+
+// The depot's storage tank fitted to its 8 x 10 x 8 m collider, centred on its origin.
+void depotTank(Mesh& m) {
+  m.push(mat4(1));
+  m.translate({0, -5.0f, 0});
+  storageTankOf(m, 3.9f, 8.85f, false);  // the handrail reaches the collider's top
+  m.pop();
+}
+
+// The depot's pump house, 6 x 4 x 6 m, centred: a block house with a roller door, pipes
+// running into it and roof vents.
+void pumpHouse(Mesh& m) {
+  m.box("concrete", {0, -0.1f, 0}, {6.0f, 3.8f, 6.0f}, 0.05f);
+  m.box("roof_metal", {0, 1.85f, 0}, {6.2f, 0.15f, 6.2f}, 0.03f);
+  m.box("door", {0, -0.8f, 3.01f}, {2.6f, 2.4f, 0.04f});
+  for (int i = 0; i < 8; ++i) m.box("steel", {0, -1.85f + 0.3f * float(i), 3.035f}, {2.6f, 0.03f, 0.02f});
+  m.box("lamp_head", {0, 0.75f, 3.1f}, {0.3f, 0.06f, 0.2f}, 0.01f);
+  for (float z : {-1.5f, 1.5f}) {
+    m.tube("steel", {-2.9f, -1.3f, z}, {-3.15f, -1.3f, z}, 0.22f, 10);  // pipes into the wall, flanged
+    m.push(mat4(1));
+    m.translate({-3.1f, -1.3f, z});
+    m.rotate(90, {0, 0, 1});
+    m.cylinderY("red", {0, 0, 0}, 0.3f, 0.08f, 10, 0.02f);
+    m.pop();
+  }
+  for (float x : {-1.5f, 1.5f}) m.cylinderY("steel_dark", {x, 2.1f, -1.0f}, 0.3f, 0.4f, 10, 0.04f);
+  m.box("hazard_yellow", {2.2f, 0.6f, 3.015f}, {0.5f, 0.35f, 0.02f});
+}
+
+void rock(Mesh& m) { blob(m, "rock", {0, 0, 0}, {5, 3, 5}, 1); }
+
 }  // namespace
 
 std::vector<std::string> buildProps(const std::string& assets) {
-  std::vector<std::string> out;
-  {
-    Model model;
-    model.materials = palette();
-    cargoBox(model.root("Box"));
-    out.push_back(write(model, assets, "box"));
-  }
-  {
-    Model model;
-    model.materials = palette();
-    pallet(model.root("Pallet"));
-    out.push_back(write(model, assets, "pallet"));
-  }
-  auto one = [&](const std::string& name, const std::string& node, void (*build)(Mesh&)) {
-    Model model;
-    model.materials = palette();
-    build(model.root(node));
-    out.push_back(write(model, assets, name));
+  struct Prop {
+    const char* file;
+    const char* node;  // the root node, named like the prefab object it is drawn on
+    void (*build)(Mesh&);
   };
-  one("checkpoint", "Marker", checkpoint);
-  one("arrow", "Arrow", arrow);
-  one("container", "Container", container);
-  one("cone", "Cone", cone);
-  one("guard_rail", "GuardRail", guardRail);
-  one("barrier", "Barrier", barrier);
-  {
+  const Prop props[] = {
+      {"box", "Box", cargoBox},           {"pallet", "Pallet", pallet},
+      {"checkpoint", "Marker", checkpoint}, {"arrow", "Arrow", arrow},
+      {"container", "Container", container}, {"rock", "Rock", rock},
+      {"cone", "Cone", cone},             {"guard_rail", "GuardRail", guardRail},
+      {"barrier", "Barrier", barrier},    {"pallet_stack", "PalletStack", palletStack},
+      {"crate", "Crate", crate},          {"cover_wall", "CoverWall", coverWall},
+      {"yard_gate", "Gate", yardGate},    {"truck_keys", "TruckKeys", truckKeys},
+      {"depot_tank", "Tank", depotTank},  {"pump_house", "PumpHouse", pumpHouse},
+  };
+  std::vector<std::string> out;
+  for (const Prop& p : props) {
     Model model;
     model.materials = palette();
-    model.root("DropOff");
-    int pad = model.add("Pad", 0, {0, 0.02f, 0});
-    dropoffPad(model.nodes[pad].mesh);
-    int arr = model.add("Arrow", 0, {0, 6, 0});
-    downArrow(model.nodes[arr].mesh);
-    out.push_back(write(model, assets, "dropoff"));
+    p.build(model.root(p.node));
+    out.push_back(write(model, assets, p.file));
   }
-  {
-    Model model;
-    model.materials = palette();
-    boulder(model.root("Rock"), "rock", {5, 3, 5}, 1);
-    out.push_back(write(model, assets, "rock"));
-  }
+  // The drop-off has two parts placed apart, each on the prefab child of its name.
+  Model model;
+  model.materials = palette();
+  model.root("DropOff");
+  int pad = model.add("Pad", 0, {0, 0.02f, 0});
+  dropoffPad(model.nodes[pad].mesh);
+  int arr = model.add("Arrow", 0, {0, 6, 0});
+  downArrow(model.nodes[arr].mesh);
+  out.push_back(write(model, assets, "dropoff"));
   return out;
 }
 

@@ -164,8 +164,8 @@ void boxTrailer(Model& model, const Frame& f) {
     for (float side : {-1.f, 1.f}) m.box("paint", {side * (hw + 0.012f), (y0 + top) * 0.5f, z}, {0.025f, top - y0 - 0.2f, 0.05f});
   // The company stripe along both sides.
   for (float side : {-1.f, 1.f}) {
-    m.box("accent", {side * (hw + 0.008f), 1.55f, (zf + zb) * 0.5f}, {0.01f, 0.34f, zf - zb - 0.6f});
-    m.box("accent", {side * (hw + 0.008f), 1.25f, (zf + zb) * 0.5f}, {0.01f, 0.08f, zf - zb - 0.6f});
+    m.box("accent", {side * (hw + 0.03f), 1.55f, (zf + zb) * 0.5f}, {0.01f, 0.34f, zf - zb - 0.6f});
+    m.box("accent", {side * (hw + 0.03f), 1.25f, (zf + zb) * 0.5f}, {0.01f, 0.08f, zf - zb - 0.6f});
   }
   // Rear portal frame, in which the doors hang.
   m.box("steel_dark", {0, top - 0.08f, zb - 0.02f}, {2 * hw, 0.16f, 0.1f}, 0.02f);
@@ -189,6 +189,8 @@ void boxTrailer(Model& model, const Frame& f) {
     D.box("white", {xc, dy0 + 0.35f, -0.03f}, {0.8f, 0.1f, 0.01f});  // reflective band
   }
 }
+
+void excavator(Mesh& m);
 
 void lowloader(Model& model, const Frame& f) {
   Mesh& m = model.nodes[0].mesh;
@@ -240,6 +242,43 @@ void lowloader(Model& model, const Frame& f) {
     m.box("chassis", {side * 0.9f, -0.77f, legZ}, {0.3f, 0.06f, 0.3f}, 0.015f);
   }
   m.box("steel_dark", {0, f.ground + 0.5f, f.zBack - 0.05f}, {2.2f, 0.14f, 0.1f}, 0.02f);
+  // The load on a node of its own, standing on the well deck.
+  int load = model.add("Load", 0, {0, well + 0.02f, (zWell0 + zRear) * 0.5f - 0.2f});
+  excavator(model.nodes[load].mesh);
+}
+
+// A tracked excavator, the low-loader's load: tracks, turntable body, cab, boom, stick and
+// bucket folded over the front. Stands on y = 0, facing +Z, 2.4 m wide and 5 m long.
+void excavator(Mesh& m) {
+  for (float side : {-1.f, 1.f}) {
+    float x = side * 0.85f;
+    m.box("trim", {x, 0.35f, 0}, {0.6f, 0.7f, 3.6f}, 0.18f);
+    for (int i = 0; i < 5; ++i) {
+      m.push(mat4(1));
+      m.translate({x + side * 0.31f, 0.25f, -1.3f + 0.65f * float(i)});
+      m.rotate(90, {0, 0, 1});
+      m.cylinderY("steel_dark", {0, 0, 0}, 0.16f, 0.04f, 8);
+      m.pop();
+    }
+    for (int i = 0; i < 18; ++i) m.box("steel_dark", {x, 0.71f, -1.7f + 0.2f * float(i)}, {0.62f, 0.03f, 0.08f});
+  }
+  m.box("chassis", {0, 0.55f, 0}, {1.2f, 0.3f, 2.4f}, 0.05f);
+  m.cylinderY("steel_dark", {0, 0.8f, 0}, 0.8f, 0.2f, 16, 0.03f);
+  // Upper body with counterweight at the back and the cab on the left front.
+  m.box("hazard_yellow", {0.25f, 1.35f, -0.3f}, {1.9f, 0.9f, 2.2f}, 0.1f);
+  m.box("hazard_yellow", {0.25f, 1.2f, -1.45f}, {2.1f, 0.7f, 0.4f}, 0.15f);
+  m.box("hazard_black", {0.25f, 1.2f, -1.66f}, {1.8f, 0.12f, 0.02f});
+  m.box("hazard_yellow", {-0.45f, 2.05f, 0.45f}, {0.95f, 1.4f, 1.0f}, 0.08f);
+  m.box("glass", {-0.45f, 2.2f, 0.955f}, {0.8f, 0.9f, 0.02f});
+  m.box("glass", {-0.93f, 2.2f, 0.45f}, {0.02f, 0.8f, 0.8f});
+  m.tube("chrome", {0.9f, 1.8f, -0.9f}, {0.9f, 2.5f, -0.9f}, 0.06f, 8);
+  // Boom up from the body, stick down, bucket tucked in.
+  vec3 heel(0.45f, 1.6f, 0.7f), knee(0.45f, 2.9f, 2.0f), wrist(0.45f, 1.0f, 2.5f);
+  m.tube("hazard_yellow", heel, knee, 0.16f, 8);
+  m.tube("hazard_yellow", knee, wrist, 0.12f, 8);
+  m.tube("steel", heel + vec3(0, -0.3f, 0.2f), knee + vec3(0, -0.35f, -0.1f), 0.05f, 6);  // ram
+  m.box("steel_dark", {0.45f, 0.7f, 2.45f}, {0.7f, 0.5f, 0.5f}, 0.06f);
+  for (int i = -2; i <= 2; ++i) m.box("steel", {0.45f + 0.13f * float(i), 0.45f, 2.62f}, {0.06f, 0.12f, 0.08f});
 }
 
 void tanker(Model& model, const Frame& f) {

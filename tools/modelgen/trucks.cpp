@@ -33,6 +33,7 @@ struct Design {
   bool roundHood;    // long-noses: rounded or square hood
   bool skirts;       // side skirts between the axles
   bool airCleaners;  // chrome air cleaners beside a long-nose cab
+  bool duals = false;  // twin tyres on the rear axles
 };
 
 const Design kDesigns[10] = {
@@ -43,9 +44,9 @@ const Design kDesigns[10] = {
     {"Flatbed", Cab::Nose, true, Roof::Low, 2, false, {0.12f, 0.50f, 0.25f}, false, true, false, false, false, false, true},
     {"Tanker", Cab::Over, true, Roof::High, 2, false, {0.80f, 0.10f, 0.10f}, false, false, false, false, false, true, false},
     {"Longliner", Cab::Nose, true, Roof::Fairing, 2, true, {0.10f, 0.30f, 0.70f}, false, true, false, false, true, true, false},
-    {"Heavy Six", Cab::Over, true, Roof::HighFairing, 2, false, {0.95f, 0.50f, 0.05f}, true, false, true, false, false, false, false},
-    {"Roadtrain", Cab::Nose, true, Roof::High, 2, true, {0.95f, 0.80f, 0.10f}, true, true, true, false, false, false, true},
-    {"Titan", Cab::Nose, true, Roof::HighFairing, 2, true, {0.12f, 0.12f, 0.14f}, true, true, true, false, true, false, true},
+    {"Heavy Six", Cab::Over, true, Roof::HighFairing, 2, false, {0.95f, 0.50f, 0.05f}, true, false, true, false, false, false, false, true},
+    {"Roadtrain", Cab::Nose, true, Roof::High, 2, true, {0.95f, 0.80f, 0.10f}, true, true, true, false, false, false, true, true},
+    {"Titan", Cab::Nose, true, Roof::HighFairing, 2, true, {0.12f, 0.12f, 0.14f}, true, true, true, false, true, false, true, true},
 };
 
 constexpr float kHalfWidth = 1.2f;  // cab half width (the colliders are 2.4 wide)
@@ -108,6 +109,21 @@ void mirrors(Ctx& c, float z, float y) {
   }
 }
 
+// A sleeper's small bunk windows in its sides, or a day cab's rear window with a grab handle
+// each side of it; `zb` is the back of the cab, `y` the windows' lower edge.
+void rearWindows(Ctx& c, float zb, float y) {
+  if (c.d.sleeper) {
+    for (float side : {-1.f, 1.f}) {
+      float x = side * (kHalfWidth + 0.004f);
+      panel(c.m, "glass", {x, y, zb + 0.28f}, {x, y, zb + 0.78f}, {x, y + 0.3f, zb + 0.78f}, {x, y + 0.3f, zb + 0.28f}, {side, 0, 0}, 0.012f);
+    }
+    return;
+  }
+  panel(c.m, "glass", {-0.6f, y, zb - 0.004f}, {0.6f, y, zb - 0.004f}, {0.6f, y + 0.45f, zb - 0.004f}, {-0.6f, y + 0.45f, zb - 0.004f},
+        {0, 0, -1}, 0.015f);
+  for (float x : {-0.85f, 0.85f}) c.m.tube("chrome", {x, y - 0.3f, zb - 0.05f}, {x, y + 0.4f, zb - 0.05f}, 0.02f, 5);
+}
+
 void headlamps(Ctx& c, float zFace, bool inFender) {
   for (const vec3& h : c.l.headlights) {
     float side = h.x < 0 ? -1.f : 1.f;
@@ -141,10 +157,10 @@ void bumper(Ctx& c, float zf) {
   }
 }
 
-void roofExtras(Ctx& c, float zf, float zb, float yRoof) {
+void roofExtras(Ctx& c, float zf, float zb, float yRoof, bool fairing = true) {
   Mesh& m = c.m;
   float roofTop = yRoof;
-  if (c.d.roof == Roof::Fairing || c.d.roof == Roof::HighFairing) {
+  if (fairing && (c.d.roof == Roof::Fairing || c.d.roof == Roof::HighFairing)) {
     float h = c.d.roof == Roof::Fairing ? 0.62f : 0.35f;
     float len = std::min(zf - zb - 0.2f, 2.0f);
     std::vector<vec2> prof = {{zb + 0.05f, yRoof - 0.02f}, {zb + len, yRoof - 0.02f},
@@ -209,11 +225,7 @@ void cabOver(Ctx& c, float& cabBack, float& roofTop) {
     m.box("accent", {side * (kHalfWidth + 0.003f), 0.72f, zb + len * 0.5f + 0.05f}, {0.01f, 0.12f, len - 0.3f});
     m.box("accent", {side * (kHalfWidth + 0.003f), 0.56f, zb + len * 0.5f + 0.05f}, {0.01f, 0.04f, len - 0.3f});
   }
-  if (c.d.sleeper)  // a small bunk window behind the door
-    for (float side : {-1.f, 1.f})
-      panel(m, "glass", {side * (kHalfWidth + 0.004f), 1.25f, zb + 0.25f}, {side * (kHalfWidth + 0.004f), 1.25f, zb + 0.75f},
-            {side * (kHalfWidth + 0.004f), 1.55f, zb + 0.75f}, {side * (kHalfWidth + 0.004f), 1.55f, zb + 0.25f},
-            {side, 0, 0}, 0.012f);
+  rearWindows(c, zb, 1.25f);
   mirrors(c, zf - 0.18f, 1.3f);
   roofExtras(c, zf, zb, yRoof);
   // Front wheel arches tucked under the cab.
@@ -272,14 +284,17 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
   std::vector<vec2> prof = {{zcb, y0}, {zcf, y0}, {zcf, yBelt}, {zcf - rake, yRoof - 0.12f}, {zcf - rake - 0.16f, yRoof}, {zcb, yRoof}};
   if (c.d.sleeper && !(c.d.roof == Roof::High || c.d.roof == Roof::HighFairing)) {
     // Flat-roofed day part with a stepped-up sleeper box behind it.
-    float ys = yRoof + 0.3f;
+    // A fairing-roofed truck gets a taller sleeper and a wedge leading up to it.
+    bool wedge = c.d.roof == Roof::Fairing;
+    float ys = yRoof + (wedge ? 0.6f : 0.3f);
+    if (wedge)
+      m.prismX("paint", {{zcf - 1.38f, yRoof - 0.02f}, {zcf - 0.62f, yRoof - 0.02f}, {zcf - 1.38f, ys - 0.02f}}, -kHalfWidth + 0.06f, kHalfWidth - 0.06f, 0.04f);
     std::vector<vec2> day = {{zcf - 1.4f, y0}, {zcf, y0}, {zcf, yBelt}, {zcf - rake, yRoof - 0.12f}, {zcf - rake - 0.16f, yRoof}, {zcf - 1.4f, yRoof}};
     m.prismX("paint", day, -kHalfWidth, kHalfWidth, 0.07f);
     std::vector<vec2> sl = {{zcb, y0}, {zcf - 1.35f, y0}, {zcf - 1.35f, yRoof - 0.05f}, {zcf - 1.5f, ys}, {zcb, ys}};
     m.prismX("paint", sl, -kHalfWidth, kHalfWidth, 0.07f);
-    yRoof = yRoof;  // windscreen geometry follows the day roof
     cabGlass(c, zcf, zcb, yBelt, yRoof, rake, zcf - 1.2f);
-    roofExtras(c, zcf, zcf - 1.4f, yRoof);
+    roofExtras(c, zcf, zcf - 1.4f, yRoof, false);
     roofTop = ys;
   } else {
     m.prismX("paint", prof, -kHalfWidth, kHalfWidth, 0.07f);
@@ -293,11 +308,7 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
     m.box("accent", {side * (kHalfWidth + 0.003f), 0.85f, zcf - cabLen * 0.5f}, {0.01f, 0.12f, cabLen - 0.3f});
     m.box("accent", {side * (hoodHw + 0.003f), 0.85f, zh + hoodLen * 0.5f}, {0.01f, 0.12f, hoodLen - 0.25f});
   }
-  if (c.d.sleeper)
-    for (float side : {-1.f, 1.f})
-      panel(m, "glass", {side * (kHalfWidth + 0.004f), 1.3f, zcb + 0.3f}, {side * (kHalfWidth + 0.004f), 1.3f, zcb + 0.8f},
-            {side * (kHalfWidth + 0.004f), 1.6f, zcb + 0.8f}, {side * (kHalfWidth + 0.004f), 1.6f, zcb + 0.3f},
-            {side, 0, 0}, 0.012f);
+  rearWindows(c, zcb, 1.3f);
   mirrors(c, zcf - 0.25f, 1.45f);
   if (c.d.airCleaners)
     for (float side : {-1.f, 1.f}) {
@@ -348,7 +359,7 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
     for (float side : {-1.f, 1.f})
       m.box("paint", {side * 1.17f, ty - 0.05f, (t0 + t1) * 0.5f}, {0.05f, 0.55f, avail}, 0.02f);
   // Exhaust stacks behind the cab, with heat shields.
-  float yTop = roofTop + (c.d.tallStacks ? 0.75f : 0.35f);
+  float yTop = roofTop + (c.d.tallStacks ? 0.6f : 0.3f);
   for (float side : {-1.f, 1.f}) {
     if (c.d.stacks == 1 && side < 0) continue;
     float x = side * 1.02f, z = cabBack - 0.16f;
@@ -370,11 +381,12 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   // Rear mudguards over every rear axle, tail lights on a bar at the frame's end.
   for (size_t i = 1; i < ax.size(); ++i)
     for (float side : {-1.f, 1.f}) {
-      fender(m, "trim", ax[i], c.wheelY, c.r + 0.08f, side * 0.86f, side * 1.3f, 25, 155, 6, 0.04f);
+      fender(m, "trim", ax[i], c.wheelY, c.r + 0.08f, side * (c.d.duals ? 0.5f : 0.86f), side * 1.3f, 25, 155, 6, 0.04f);
     }
   float guardZ = zRearMost - c.r - 0.12f;
   for (float side : {-1.f, 1.f}) {
-    m.box("trim", {side * 1.08f, c.wheelY, guardZ}, {0.44f, 0.55f, 0.03f});  // mud flap
+    float flap = c.d.duals ? 0.8f : 0.44f;
+    m.box("trim", {side * (1.3f - flap * 0.5f), c.wheelY, guardZ}, {flap, 0.55f, 0.03f});  // mud flap
     m.box("white", {side * 1.08f, c.wheelY - 0.05f, guardZ - 0.02f}, {0.3f, 0.08f, 0.01f});
   }
   float zl = railEnd + 0.02f;
@@ -387,6 +399,66 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   // Air and electric lines coiled from the cab back to the coupling.
   m.tube("accent", {-0.2f, railTop + 0.6f, cabBack - 0.05f}, {-0.2f, railTop + 0.05f, h.z + 0.7f}, 0.02f, 5);
   m.tube("trim", {0.2f, railTop + 0.6f, cabBack - 0.05f}, {0.2f, railTop + 0.05f, h.z + 0.7f}, 0.02f, 5);
+}
+
+// The cab as the driver sees it, for the in-cab view (the body is hidden there): dashboard
+// with gauges, steering wheel, seats, pillars, roof, doors with open window frames and the
+// mirrors. Built round the driver's eye, which every truck prefab puts at the CabInterior
+// object's (-0.5, 0.4, 0); the windows are left open so the road shows through them.
+void cabInterior(Mesh& m) {
+  const float eyeX = -0.5f, hw = 1.17f;
+  const float floorY = -1.1f, roofY = 0.8f, front = 0.95f, back = -1.0f;
+  m.box("interior", {0, floorY - 0.03f, (front + back) * 0.5f}, {2 * hw, 0.06f, front - back});
+  m.box("interior", {0, roofY + 0.03f, (front + back) * 0.5f - 0.05f}, {2 * hw, 0.06f, front - back - 0.1f});
+  m.box("interior", {0, (floorY + roofY) * 0.5f, back}, {2 * hw, roofY - floorY, 0.06f});
+  // Dashboard: a sloping top, the instrument binnacle in front of the driver, a centre stack.
+  std::vector<vec2> dash = {{0.45f, -0.75f}, {front, -0.75f}, {front, -0.12f}, {0.7f, -0.05f}, {0.5f, -0.2f}};
+  m.prismX("interior", dash, -hw, hw, 0.03f);
+  m.box("trim", {eyeX, -0.08f, 0.62f}, {0.55f, 0.16f, 0.22f}, 0.04f);
+  for (float dx : {-0.13f, 0.13f}) {
+    m.push(mat4(1));
+    m.translate({eyeX + dx, -0.07f, 0.505f});
+    m.rotate(90, {1, 0, 0});
+    m.cylinderY("gauge", {0, 0, 0}, 0.075f, 0.01f, 12);
+    m.pop();
+    m.box("red", {eyeX + dx + 0.02f, -0.05f, 0.498f}, {0.05f, 0.008f, 0.004f});
+  }
+  m.box("trim", {0.0f, -0.45f, 0.55f}, {0.35f, 0.55f, 0.2f}, 0.03f);
+  m.box("gauge", {0.0f, -0.3f, 0.448f}, {0.22f, 0.12f, 0.01f});
+  // Steering wheel on its column, tilted towards the driver.
+  m.tube("trim", {eyeX, -0.55f, 0.7f}, {eyeX, -0.2f, 0.42f}, 0.04f, 8);
+  m.push(mat4(1));
+  m.translate({eyeX, -0.2f, 0.42f});
+  m.rotate(-55, {1, 0, 0});
+  m.torusY("trim", {0, 0, 0}, 0.21f, 0.022f, 16, 5);
+  for (float a : {0.0f, 120.0f, 240.0f}) {
+    m.push(mat4(1));
+    m.rotate(a, {0, 1, 0});
+    m.box("trim", {0.1f, 0, 0}, {0.2f, 0.02f, 0.035f});
+    m.pop();
+  }
+  m.cylinderY("trim", {0, 0, 0}, 0.06f, 0.05f, 10);
+  m.pop();
+  // Seats.
+  for (float x : {eyeX, 0.5f}) {
+    m.box("upholstery", {x, -0.62f, -0.2f}, {0.5f, 0.14f, 0.5f}, 0.05f);
+    m.box("upholstery", {x, -0.2f, -0.47f}, {0.5f, 0.7f, 0.14f}, 0.05f);
+    m.box("upholstery", {x, 0.22f, -0.49f}, {0.28f, 0.18f, 0.1f}, 0.04f);
+    m.box("trim", {x, -0.85f, -0.2f}, {0.3f, 0.35f, 0.3f});
+  }
+  // Pillars, header with sun visors, doors up to the window line.
+  for (float side : {-1.f, 1.f}) {
+    m.tube("interior", {side * (hw - 0.04f), -0.1f, front - 0.05f}, {side * (hw - 0.06f), roofY, front - 0.32f}, 0.05f, 6);
+    m.tube("interior", {side * (hw - 0.04f), -0.2f, back + 0.1f}, {side * (hw - 0.04f), roofY, back + 0.1f}, 0.05f, 6);
+    m.box("interior", {side * hw, (floorY - 0.15f) * 0.5f, (front + back) * 0.5f}, {0.06f, -0.15f - floorY, front - back}, 0.02f);
+    m.box("trim", {side * (hw - 0.04f), -0.3f, -0.1f}, {0.04f, 0.06f, 0.3f}, 0.01f);  // door pull
+    m.box("upholstery", {side * 0.6f - (side < 0 ? 0.0f : 0.0f), roofY - 0.04f, front - 0.4f}, {0.55f, 0.02f, 0.25f}, 0.01f);
+    // Mirrors outside the door windows.
+    m.tube("trim", {side * hw, 0.1f, front - 0.25f}, {side * (hw + 0.22f), 0.1f, front - 0.2f}, 0.018f, 5);
+    m.box("trim", {side * (hw + 0.26f), 0.05f, front - 0.19f}, {0.09f, 0.5f, 0.2f}, 0.03f);
+    m.box("glass", {side * (hw + 0.26f), 0.05f, front - 0.295f}, {0.07f, 0.42f, 0.02f});
+  }
+  m.box("interior", {0, roofY - 0.05f, front - 0.3f}, {2 * hw, 0.1f, 0.12f});
 }
 
 }  // namespace
@@ -418,7 +490,20 @@ std::vector<std::string> buildTrucks(const std::string& assets) {
     path = assets + "/models/trucks/truck" + std::to_string(i) + "_wheel.glb";
     writeGlb(w, path);
     written.push_back(path);
+    if (d.duals) {
+      Model dw;
+      dw.materials = palette();
+      wheel(dw.root("Wheel"), l.wheelRadius, 0.36f, 10, true);
+      path = assets + "/models/trucks/truck" + std::to_string(i) + "_wheel_dual.glb";
+      writeGlb(dw, path);
+      written.push_back(path);
+    }
   }
+  Model interior;
+  interior.materials = palette();
+  cabInterior(interior.root("CabInterior"));
+  written.push_back(assets + "/models/trucks/cab_interior.glb");
+  writeGlb(interior, written.back());
   return written;
 }
 
@@ -427,8 +512,11 @@ void previewTrucks(const std::string& assets, const std::string& dir) {
     std::string n = std::to_string(i);
     VehicleLayout l = readLayout(assets + "/prefabs/trucks/truck" + n + ".json");
     std::vector<Instance> scene{{assets + "/models/trucks/truck" + n + ".glb"}};
-    for (const vec3& w : l.wheels)
-      scene.push_back({assets + "/models/trucks/truck" + n + "_wheel.glb", vec3(w.x, l.wheelY(), w.z), w.x < 0 ? 180.0f : 0.0f});
+    for (const vec3& w : l.wheels) {
+      bool rear = w.z < l.axles.front() - 0.01f;
+      std::string file = kDesigns[i].duals && rear ? "_wheel_dual.glb" : "_wheel.glb";
+      scene.push_back({assets + "/models/trucks/truck" + n + file, vec3(w.x, l.wheelY(), w.z), w.x < 0 ? 180.0f : 0.0f});
+    }
     renderPreview(scene, dir + "/truck" + n + ".png");
   }
 }

@@ -1,0 +1,187 @@
+// Interface icons: white glyphs with a soft shadow on a transparent ground, 128 x 128 RGBA,
+// drawn from signed distance shapes (pause, headlights, camera, sky, coin, padlock, timer).
+#include "models.h"
+
+#include <glm/glm.hpp>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+namespace modelgen {
+
+namespace {
+
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+constexpr int kIcon = 128;
+constexpr float kPi = 3.14159265358979f;
+
+// Signed distances in icon units (the icon spans -1..1, y up); negative inside.
+float circle(vec2 p, vec2 c, float r) { return glm::length(p - c) - r; }
+float ring(vec2 p, vec2 c, float r, float w) { return std::fabs(glm::length(p - c) - r) - w; }
+float rect(vec2 p, vec2 c, vec2 half, float round = 0) {
+  vec2 d = glm::abs(p - c) - half + vec2(round);
+  return glm::length(glm::max(d, vec2(0))) + std::min(std::max(d.x, d.y), 0.0f) - round;
+}
+float segment(vec2 p, vec2 a, vec2 b, float w) {
+  vec2 pa = p - a, ba = b - a;
+  float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+  return glm::length(pa - ba * h) - w;
+}
+float unite(float a, float b) { return std::min(a, b); }
+float cut(float a, float b) { return std::max(a, -b); }
+
+// A shape gives the glyph's distance and, where it has one, an accent colour region.
+struct Shape {
+  std::function<float(vec2)> glyph;
+  std::function<float(vec2)> accent;  // drawn in `tint` over the glyph, may be empty
+  vec3 colour{1, 1, 1};
+  vec3 tint{1, 1, 1};
+};
+
+Shape pause() {
+  return {[](vec2 p) { return unite(rect(p, {-0.3f, 0}, {0.14f, 0.55f}, 0.06f), rect(p, {0.3f, 0}, {0.14f, 0.55f}, 0.06f)); }, {}};
+}
+
+Shape lights() {
+  return {[](vec2 p) {
+            float lamp = cut(circle(p, {-0.25f, 0}, 0.45f), rect(p, {-0.7f, 0}, {0.45f, 0.6f}));
+            lamp = unite(lamp, rect(p, {-0.25f, 0}, {0.06f, 0.45f}));
+            float beams = 1e9f;
+            for (int i = -2; i <= 2; ++i) beams = unite(beams, segment(p, {0.35f, 0.2f * float(i)}, {0.85f, 0.2f * float(i) - 0.1f}, 0.05f));
+            return unite(lamp, beams);
+          },
+          {}};
+}
+
+Shape camera() {
+  return {[](vec2 p) {
+            float body = rect(p, {0, -0.05f}, {0.75f, 0.45f}, 0.12f);
+            body = unite(body, rect(p, {-0.25f, 0.45f}, {0.22f, 0.12f}, 0.05f));
+            body = cut(body, circle(p, {0.05f, -0.05f}, 0.3f));
+            return unite(body, circle(p, {0.05f, -0.05f}, 0.18f));
+          },
+          {}};
+}
+
+float cloudAt(vec2 p) {
+  return unite(unite(circle(p, {-0.25f, -0.25f}, 0.3f), circle(p, {0.15f, -0.15f}, 0.38f)),
+               unite(circle(p, {0.5f, -0.32f}, 0.25f), rect(p, {0.1f, -0.45f}, {0.6f, 0.12f}, 0.1f)));
+}
+
+Shape sky() {
+  Shape s;
+  s.glyph = [](vec2 p) {
+    float cloud = unite(unite(circle(p, {-0.25f, -0.25f}, 0.3f), circle(p, {0.15f, -0.15f}, 0.38f)),
+                        unite(circle(p, {0.5f, -0.32f}, 0.25f), rect(p, {0.1f, -0.45f}, {0.6f, 0.12f}, 0.1f)));
+    return cloud;
+  };
+  s.accent = [](vec2 p) {
+    float sun = circle(p, {-0.3f, 0.3f}, 0.28f);
+    for (int i = 0; i < 8; ++i) {
+      float a = 2 * kPi * float(i) / 8.0f;
+      vec2 d(std::cos(a), std::sin(a));
+      sun = unite(sun, segment(p, vec2(-0.3f, 0.3f) + d * 0.38f, vec2(-0.3f, 0.3f) + d * 0.52f, 0.045f));
+    }
+    return cut(sun, cloudAt(p) - 0.06f);  // the cloud in front, with a gap round it
+  };
+  s.tint = {1.0f, 0.82f, 0.2f};
+  return s;
+}
+
+Shape coin() {
+  Shape s;
+  s.glyph = [](vec2 p) { return circle(p, {0, 0}, 0.78f); };
+  s.accent = [](vec2 p) {
+    float d = ring(p, {0, 0}, 0.6f, 0.05f);
+    // A five-pointed star embossed in the middle.
+    float a = std::atan2(p.y, p.x) + kPi / 2;
+    float k = 2 * kPi / 5;
+    float m = std::fmod(a + 100 * k, k) - k / 2;
+    float r = glm::length(p);
+    vec2 q(r * std::cos(m), std::fabs(r * std::sin(m)));
+    vec2 tip(0.38f, 0), inner(0.16f * std::cos(k / 2), 0.16f * std::sin(k / 2));
+    vec2 e = inner - tip, w = q - tip;
+    float t = std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+    float star = glm::length(w - e * t) * ((e.x * w.y - e.y * w.x) > 0 ? -1.0f : 1.0f);
+    return unite(d, star);
+  };
+  s.colour = {0.98f, 0.78f, 0.18f};
+  s.tint = {0.80f, 0.52f, 0.05f};
+  return s;
+}
+
+Shape padlock() {
+  return {[](vec2 p) {
+            float body = rect(p, {0, -0.3f}, {0.55f, 0.42f}, 0.1f);
+            float shackle = cut(ring(p, {0, 0.2f}, 0.36f, 0.1f), rect(p, {0, -0.1f}, {0.6f, 0.3f}));
+            shackle = unite(shackle, unite(rect(p, {-0.36f, 0.05f}, {0.1f, 0.15f}), rect(p, {0.36f, 0.05f}, {0.1f, 0.15f})));
+            float hole = unite(circle(p, {0, -0.22f}, 0.1f), rect(p, {0, -0.38f}, {0.04f, 0.14f}));
+            return unite(cut(body, hole), shackle);
+          },
+          {}};
+}
+
+Shape timer() {
+  Shape s;
+  s.glyph = [](vec2 p) {
+    float face = ring(p, {0, -0.08f}, 0.62f, 0.09f);
+    face = unite(face, rect(p, {0, 0.68f}, {0.12f, 0.08f}, 0.02f));
+    face = unite(face, rect(p, {0, 0.6f}, {0.05f, 0.08f}));
+    face = unite(face, segment(p, {0.45f, 0.45f}, {0.58f, 0.58f}, 0.06f));
+    return unite(face, circle(p, {0, -0.08f}, 0.07f));
+  };
+  s.accent = [](vec2 p) { return segment(p, {0, -0.08f}, {0.28f, 0.22f}, 0.055f); };
+  s.tint = {1.0f, 0.35f, 0.25f};
+  return s;
+}
+
+std::string write(const std::string& assets, const std::string& name, const Shape& s) {
+  std::vector<unsigned char> px(size_t(kIcon) * kIcon * 4);
+  const int ss = 4;  // samples per axis
+  for (int y = 0; y < kIcon; ++y)
+    for (int x = 0; x < kIcon; ++x) {
+      vec4 acc(0);
+      for (int sy = 0; sy < ss; ++sy)
+        for (int sx = 0; sx < ss; ++sx) {
+          vec2 p((float(x) + (float(sx) + 0.5f) / ss) / kIcon * 2 - 1, 1 - (float(y) + (float(sy) + 0.5f) / ss) / kIcon * 2);
+          p *= 1.1f;
+          float g = s.glyph(p);
+          float shadow = s.glyph(p + vec2(-0.05f, 0.06f));
+          vec4 c(0);
+          if (shadow < 0.04f) c = vec4(0.05f, 0.07f, 0.1f, 0.45f * std::clamp((0.04f - shadow) / 0.06f, 0.0f, 1.0f));
+          if (g < 0) {
+            vec3 col = s.colour;
+            if (s.accent && s.accent(p) < 0) col = s.tint;
+            c = vec4(col, 1);
+          } else if (s.accent && s.accent(p) < 0) {
+            c = vec4(s.tint, 1);
+          }
+          acc += vec4(vec3(c) * c.a, c.a);
+        }
+      acc /= float(ss * ss);
+      vec3 rgb = acc.a > 0 ? vec3(acc) / acc.a : vec3(0);
+      for (int k = 0; k < 3; ++k) px[(size_t(y) * kIcon + x) * 4 + k] = (unsigned char)(std::clamp(rgb[k], 0.0f, 1.0f) * 255 + 0.5f);
+      px[(size_t(y) * kIcon + x) * 4 + 3] = (unsigned char)(std::clamp(acc.a, 0.0f, 1.0f) * 255 + 0.5f);
+    }
+  std::string dir = assets + "/textures/icons";
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/" + name + ".png";
+  if (!stbi_write_png(path.c_str(), kIcon, kIcon, 4, px.data(), kIcon * 4)) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+}  // namespace
+
+std::vector<std::string> buildIcons(const std::string& assets) {
+  return {write(assets, "pause", pause()),   write(assets, "lights", lights()), write(assets, "camera", camera()),
+          write(assets, "sky", sky()),       write(assets, "coin", coin()),     write(assets, "padlock", padlock()),
+          write(assets, "timer", timer())};
+}
+
+}  // namespace modelgen
