@@ -1,14 +1,14 @@
-// The command line.
-//
-//   haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless] [--low-quality]
-//   haulage script FILE... [--data-dir DIR] [--assets DIR]
-//   haulage validate [--assets DIR]
-//   haulage notifications [--data-dir DIR]
-//   haulage --help | --version
+// The command line: `haulage play`, `script`, `validate` and `notifications`, parsed by CLI11
+// (the options of each command are declared once, in main, and `--help` is made from them).
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <climits>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,53 +23,31 @@
 #include <thread>
 #include <vector>
 
+#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "platform/automation/console.h"
 #include "platform/automation/screenshot_command.h"
 #include "platform/automation/session.h"
 #include "platform/services/notifications.h"
+#include "platform/services/services.h"
+#include "version.h"
 #ifdef HAULAGE_DESKTOP
 #include "platform/desktop/window.h"
 #endif
 
-#ifndef HAULAGE_VERSION
-#define HAULAGE_VERSION "0.0.0"
-#endif
 #ifndef HAULAGE_SOURCE_ASSETS
 #define HAULAGE_SOURCE_ASSETS "assets"
+#endif
+#ifndef HAULAGE_INSTALLED_ASSETS
+#define HAULAGE_INSTALLED_ASSETS "../share/haulage"
 #endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: haulage play [--data-dir DIR] [--assets DIR] [--max-frames N] [--headless] [--low-quality]\n"
-    "       haulage script FILE... [--data-dir DIR] [--assets DIR]\n"
-    "       haulage validate [--assets DIR]\n"
-    "       haulage notifications [--data-dir DIR]\n"
-    "       haulage --help | --version\n"
-    "\n"
-    "  play            run the game from build index 0 until it quits, in a window when there\n"
-    "                  is a display (headless otherwise); the log goes to standard error and\n"
-    "                  to a file in $XDG_STATE_HOME/haulage\n"
-    "  script FILE...  run automation scripts, each in a fresh process state and (unless\n"
-    "                  --data-dir is given) a fresh data directory; exit 0 when every\n"
-    "                  expectation held, 1 when one failed, 2 when a script cannot run\n"
-    "  validate        check every scene and prefab under the assets directory\n"
-    "  notifications   list the game's scheduled notifications, its notification channels\n"
-    "                  and the permission's answer, as kept in the data directory\n"
-    "  --data-dir DIR  keep the stored settings in DIR (default: $XDG_DATA_HOME/haulage, or\n"
-    "                  ~/.local/share/haulage)\n"
-    "  --assets DIR    the game's content (default: $HAULAGE_ASSETS, or the assets the game\n"
-    "                  was built with)\n"
-    "  --max-frames N  stop a play run after N frames even if the game has not quit\n"
-    "  --headless      play without a window even when there is a display\n"
-    "  --low-quality   draw without shadows and with fewer particles (slow graphics)\n";
-
 struct Options {
-    std::string command;
     std::vector<std::string> files;
     std::optional<fs::path> dataDir;
     fs::path assets;
@@ -78,13 +56,15 @@ struct Options {
     bool lowQuality = false;
 };
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "haulage: %s\n\n%s", message.c_str(), kUsage);
-    return 2;
-}
-
 fs::path defaultAssets() {
     if (const char* env = std::getenv("HAULAGE_ASSETS"); env && *env) return env;
+    // An installed game keeps its assets under its prefix, found from where the binary is.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (exe.parent_path() / HAULAGE_INSTALLED_ASSETS).lexically_normal();
+        if (fs::is_regular_file(installed / "scenes.json", ec)) return installed;
+    }
     return HAULAGE_SOURCE_ASSETS;
 }
 
@@ -129,9 +109,11 @@ int play(const Options& options) {
     std::error_code ec;
     fs::create_directories(stateDirectory(), ec);
     logFile.open(stateDirectory() / "haulage.log", std::ios::trunc);
-    session->onRuntimeCreated([&logFile](haulage::Runtime& rt) {
-        if (logFile) rt.log().addSink([&logFile](const haulage::LogLine& line) { logFile << formatLogLine(line) << "\n" << std::flush; });
-    });
+    const auto toLogFile = [&logFile](haulage::Log& log) {
+        if (logFile) log.addSink([&logFile](const haulage::LogLine& line) { logFile << formatLogLine(line) << "\n" << std::flush; });
+    };
+    toLogFile(session->startupLog());
+    session->onRuntimeCreated([&toLogFile](haulage::Runtime& rt) { toLogFile(rt.log()); });
 #ifdef HAULAGE_DESKTOP
     if (window) session->onRuntimeCreated([&window](haulage::Runtime& rt) { window->attach(rt); });
 #endif
@@ -141,14 +123,21 @@ int play(const Options& options) {
     // Frames are simulated steps (the same run every time), paced to the wall clock so the
     // game runs at the speed a player sees it; in a window they also wait for the display.
     const auto start = std::chrono::steady_clock::now();
+    bool noticePrinted = false;
     for (long frame = 1; !rt.quitRequested() && (options.maxFrames < 0 || frame < options.maxFrames); ++frame) {
         std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * rt.simulatedFrameTime()));
         rt.frame();
+        // Without a window the device's notice (such as progress that cannot be saved) is printed, once.
+        if (const std::string& notice = session->simulation().deviceNotice; !windowed && !noticePrinted && !notice.empty()) {
+            std::fprintf(stderr, "haulage: %s\n", notice.c_str());
+            noticePrinted = true;
+        }
     }
     session->quit();
     return 0;
 }
 
+/// Runs one script in this process; returns its status (0, 1 or 2).
 /// Gives the script console's `screenshot` an offscreen window, opened at the first picture.
 void offerScreenshots() {
 #ifdef HAULAGE_DESKTOP
@@ -166,7 +155,6 @@ void offerScreenshots() {
 #endif
 }
 
-/// Runs one script in this process; returns its status (0, 1 or 2).
 int runScript(const std::string& file, const Options& options) {
     offerScreenshots();
     std::ifstream in(file, std::ios::binary);
@@ -203,6 +191,9 @@ int runScript(const std::string& file, const Options& options) {
         haulage::Session session(so);
         haulage::Console console(session, file, std::cout);
         result = console.run(lines);
+        // A write to the stored settings that failed fails the run, wherever it happened.
+        if (result.status == 0 && !session.storeFailure().empty())
+            result = {1, fmt::format("{}:0: the stored settings could not be written: {}", file, session.storeFailure())};
         if (result.status != 0 && session.running()) {
             // The last lines of the log usually say why.
             const auto& log = session.runtime().log().lines();
@@ -222,8 +213,18 @@ int runScript(const std::string& file, const Options& options) {
     return result.status;
 }
 
+/// The script run in progress, for the signal handler: a stopped `haulage script` stops it too.
+volatile pid_t runningChild = 0;
+
+void forwardAndStop(int signal) {
+    if (runningChild > 0) kill(runningChild, signal);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
 int script(const Options& options) {
-    if (options.files.empty()) return usageError("script needs at least one FILE");
+    const pid_t parent = getpid();
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) std::signal(signal, forwardAndStop);
     int passed = 0, failed = 0, worst = 0;
     for (const std::string& file : options.files) {
         std::cout.flush();
@@ -231,12 +232,20 @@ int script(const Options& options) {
         const pid_t child = fork();
         int status = 2;
         if (child == 0) {
+            // The run ends with this process however it is stopped (a SIGKILL cannot be
+            // forwarded): the kernel sends SIGKILL when the parent goes, and a parent that went
+            // before that was asked for is seen here.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) std::_Exit(2);
+            for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
             const int s = runScript(file, options);
             std::cout.flush();
             std::_Exit(s);
         } else if (child > 0) {
+            runningChild = child;
             int raw = 0;
-            waitpid(child, &raw, 0);
+            while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {}
+            runningChild = 0;
             status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 2;
             if (!WIFEXITED(raw)) std::cout << fmt::format("{}:0: the run crashed (signal {})", file, WTERMSIG(raw)) << std::endl;
         } else {
@@ -272,53 +281,116 @@ int notifications(const Options& options) {
     return 0;
 }
 
+/// A path option's value must name a directory, or a place where one can be made.
+std::string directoryOrNew(const std::string& value) {
+    if (value.empty()) return "needs a directory, got an empty name";
+    std::error_code ec;
+    if (fs::exists(value, ec) && !fs::is_directory(value, ec)) return value + " is not a directory";
+    return "";
+}
+
+/// Whole numbers in decimal digits only, from `min` up: "12abc", "1e9", "0x10" and "-5" are refused.
+CLI::Validator wholeNumberFrom(long min) {
+    return CLI::Validator(
+        [min](std::string& value) -> std::string {
+            const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            errno = 0;
+            const long n = digits ? std::strtol(value.c_str(), nullptr, 10) : 0;
+            if (!digits || errno == ERANGE || n < min)
+                return fmt::format("needs a whole number of at least {}, got {}", min, value);
+            return "";
+        },
+        "");
+}
+
+/// A validator that adds nothing to the option's name in --help.
+CLI::Validator quiet(CLI::Validator validator) {
+    validator.description("");
+    return validator;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    // A file that reaches the size limit set for this process fails its write (the store reports
+    // it) instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     options.assets = defaultAssets();
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (a == "--version") {
-            std::printf("haulage %s\n", HAULAGE_VERSION);
-            return 0;
-        }
-        if (a == "--headless") {
-            options.headless = true;
-            continue;
-        }
-        if (a == "--low-quality") {
-            options.lowQuality = true;
-            continue;
-        }
-        if (a == "--data-dir" || a == "--assets" || a == "--max-frames") {
-            if (i + 1 >= args.size()) return usageError(std::string(a) + " needs a value");
-            const std::string value(args[++i]);
-            if (a == "--data-dir") options.dataDir = value;
-            else if (a == "--assets") options.assets = value;
-            else {
-                try {
-                    options.maxFrames = std::stol(value);
-                } catch (...) {
-                    return usageError("--max-frames needs a whole number, got " + value);
-                }
-            }
-            continue;
-        }
-        if (!a.empty() && a[0] == '-') return usageError("unknown option " + std::string(a));
-        if (options.command.empty()) options.command = a;
-        else if (options.command == "script") options.files.emplace_back(a);
-        else return usageError("unexpected argument " + std::string(a));
+    CLI::App app{"Haulage, a truck-driving game.", "haulage"};
+    app.set_version_flag("--version", [] {
+        std::string text = haulage::versionText();
+        text.pop_back();  // CLI11 ends the line itself
+        return text;
+    }, "print the game's version, the commit it was built from and its libraries' versions, and exit");
+    app.require_subcommand(1);
+
+    // Options shared by several commands, one line each where they are used.
+    const auto dataDir = [&options](CLI::App& command) {
+        command.add_option_function<std::string>(
+            "--data-dir", [&options](const std::string& dir) { options.dataDir = dir; },
+            "keep the stored settings in DIR (default: $XDG_DATA_HOME/haulage, or ~/.local/share/haulage)")
+            ->type_name("DIR")
+            ->check(CLI::Validator(directoryOrNew, ""));
+    };
+    const auto assets = [&options](CLI::App& command) {
+        command.add_option("--assets", options.assets,
+                           "the game's content (default: $HAULAGE_ASSETS, or the installed game's share/haulage, or the "
+                           "assets the game was built with)")
+            ->type_name("DIR")
+            ->check(quiet(CLI::ExistingDirectory));
+    };
+
+    CLI::App& play = *app.add_subcommand("play",
+        "run the game from build index 0 until it quits, in a window when there is a display (headless "
+        "otherwise); the log goes to standard error and to a file in $XDG_STATE_HOME/haulage");
+    dataDir(play);
+    assets(play);
+    play.add_option("--max-frames", options.maxFrames, "stop after N frames even if the game has not quit")
+        ->type_name("N")
+        ->check(wholeNumberFrom(1));
+    play.add_flag("--headless", options.headless, "play without a window even when there is a display");
+    play.add_flag("--low-quality", options.lowQuality, "draw without shadows and with fewer particles (slow graphics)");
+
+    CLI::App& script = *app.add_subcommand("script",
+        "run automation scripts, each in a fresh process state and (unless --data-dir is given) a fresh data "
+        "directory; exit 0 when every expectation held, 1 when one failed, 2 when a script cannot run");
+    script.add_option("FILE", options.files, "the scripts")->required()->check(quiet(CLI::ExistingFile));
+    dataDir(script);
+    assets(script);
+
+    CLI::App& validate = *app.add_subcommand("validate", "check every scene and prefab under the assets directory");
+    assets(validate);
+
+    CLI::App& notifications = *app.add_subcommand("notifications",
+        "list the game's scheduled notifications, its notification channels and the permission's answer, as kept "
+        "in the data directory");
+    dataDir(notifications);
+
+    try {
+        const auto isCommand = [&app](const char* name) {
+            for (const CLI::App* command : app.get_subcommands({}))
+                if (command->check_name(name)) return true;
+            return false;
+        };
+        if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1]))
+            throw CLI::ParseError(fmt::format("unknown command {}: the commands are play, script, validate and notifications", argv[1]), 2);
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // One line saying what is wrong; the usage is one --help away.
+        std::string message = e.what();
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        std::fprintf(stderr, "haulage: %s (haulage --help shows the usage)\n", message.c_str());
+        return 2;
     }
-    if (options.command.empty()) return usageError("no command given");
-    if (options.command == "play") return play(options);
-    if (options.command == "script") return script(options);
-    if (options.command == "validate") return validate(options);
-    if (options.command == "notifications") return notifications(options);
-    return usageError("unknown command " + options.command);
+    if (play.parsed()) return ::play(options);
+    if (script.parsed()) return ::script(options);
+    if (validate.parsed()) return ::validate(options);
+    return ::notifications(options);
 }

@@ -12,11 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <stb_image.h>
+#include <sys/wait.h>
 
 #include "platform/automation/console.h"
 #include "platform/automation/script.h"
@@ -243,18 +246,18 @@ TEST(RenderedWorld, TheTruckModelIsDrawnWithTurningWheelsAndTheMinimapShowsAMap)
         EXPECT_LT(darkest, 150) << "a tyre where the front wheel is";
 
         // Rolling at 30 km/h, the wheels turn by the distance covered over their radius.
-        const Shape* first = nullptr;
-        Mat4 before{1.0f}, after{1.0f};
         truck->setSpeedKmh(30);
         rt.frames(20);
         truck->setSpeedKmh(30);
         rt.frame();
-        first = wheelShape(sceneViewOf(rt, 1));
-        ASSERT_NE(first, nullptr) << "the front wheel is drawn with its wheel model";
-        before = first->model;
+        const SceneView first = sceneViewOf(rt, 1);
+        ASSERT_NE(wheelShape(first), nullptr) << "the front wheel is drawn with its wheel model";
+        const Mat4 before = wheelShape(first)->model;
         const Vec3 from = truckObject.transform().position();
         rt.frame();
-        after = wheelShape(sceneViewOf(rt, 1))->model;
+        const SceneView second = sceneViewOf(rt, 1);
+        ASSERT_NE(wheelShape(second), nullptr);
+        const Mat4 after = wheelShape(second)->model;
         const float travelled = glm::length(truckObject.transform().position() - from);
         const Vec3 upBefore = glm::normalize(Vec3(before[1])), upAfter = glm::normalize(Vec3(after[1]));
         const float turned = std::acos(std::clamp(glm::dot(upBefore, upAfter), -1.0f, 1.0f));
@@ -279,6 +282,65 @@ TEST(RenderedWorld, TheTruckModelIsDrawnWithTurningWheelsAndTheMinimapShowsAMap)
         EXPECT_GT(colours.size(), 20u) << "the map shows the road, the ground and the truck's arrow";
         session.quit();
     }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace haulage
+
+namespace haulage {
+namespace {
+
+// ---- pictures --------------------------------------------------------------------------------
+
+std::string runScript(const std::string& dir, const std::string& text) {
+    const std::string file = dir + "/shot.hscript";
+    std::ofstream(file) << text;
+    const std::string log = dir + "/out";
+    const std::string command = std::string("cd ") + dir + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                HAULAGE_BINARY + " script " + file + " --assets " + HAULAGE_SCENARIO_ASSETS + " >" + log + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    std::stringstream out;
+    out << in.rdbuf();
+    return std::to_string(WEXITSTATUS(status)) + ": " + out.str();
+}
+
+TEST(Screenshots, TheConsoleSavesWhatTheWindowWouldShowAndRefusesOtherFiles) {
+    std::string dir = (std::filesystem::temp_directory_path() / "haulage-shots-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string saved = runScript(dir, "load 3\nframes 5\nscreenshot pictures/yard.png\n");
+    if (saved.find("no OpenGL context") != std::string::npos) GTEST_SKIP() << saved;
+    EXPECT_EQ(saved.rfind("0: ", 0), 0u) << saved;
+    int w = 0, h = 0, channels = 0;
+    ASSERT_EQ(stbi_info((dir + "/pictures/yard.png").c_str(), &w, &h, &channels), 1) << saved;
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    const std::string refused = runScript(dir, "load 3\nscreenshot yard.jpg\n");
+    EXPECT_NE(refused.find("shot.hscript:2: a screenshot is a .png file, got yard.jpg"), std::string::npos) << refused;
+    EXPECT_EQ(refused.rfind("2: ", 0), 0u) << refused;
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RenderStage, F12SavesThePictureUnderThePicturesFolder) {
+    std::string dir = (std::filesystem::temp_directory_path() / "haulage-f12-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    setenv("XDG_PICTURES_DIR", dir.c_str(), 1);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F12;
+    e.key.state = SDL_PRESSED;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    rt.frame();
+    unsetenv("XDG_PICTURES_DIR");
+    int pictures = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir + "/haulage")) {
+        int w = 0, h = 0, channels = 0;
+        EXPECT_EQ(stbi_info(f.path().c_str(), &w, &h, &channels), 1);
+        EXPECT_EQ(w, kWidth);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 1);
     std::filesystem::remove_all(dir);
 }
 

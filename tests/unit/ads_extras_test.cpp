@@ -20,6 +20,7 @@
 #include "platform/scene/content.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
+#include "expected_errors.h"
 #include "recorder.h"
 
 namespace haulage::game {
@@ -40,6 +41,8 @@ struct AdsExtrasFixture : ::testing::Test {
     Simulation& sim = rt.services().simulation();
     Log& log = rt.log();
     std::shared_ptr<Content> content = std::make_shared<Content>(kAssets);
+    testing::ExpectedErrors expectedErrors;  // what this test provokes on purpose
+    void TearDown() override { expectedErrors.check(rt.log()); }
 
     AdsExtrasFixture() {
         sim.loadLatency = 0;  // loads complete at the next frame boundary
@@ -64,7 +67,11 @@ struct AdsExtrasFixture : ::testing::Test {
     }
 
     std::size_t count(std::string_view text, std::size_t from = 0) const { return log.count(text, from); }
-    bool logged(std::string_view text, std::size_t from = 0) const { return log.contains(text, from); }
+    /// Whether a line containing `text` was written; error lines among them are expected.
+    bool logged(std::string_view text, std::size_t from = 0) {
+        expectedErrors.allow(std::string(text));
+        return log.contains(text, from);
+    }
     /// Every line written since `from`, joined, for failure messages.
     std::string linesSince(std::size_t from) const {
         std::string out;
@@ -216,6 +223,7 @@ TEST_P(AdsExtrasRewardedFailure, ListenersHearTheMessageOrUnknownError) {
     ASSERT_EQ(log.lines().size(), mark + 1);
     EXPECT_EQ(log.lines().back().text, c.logLine);
     EXPECT_EQ(log.lines().back().level, LogLevel::Error);
+    expectedErrors.allow(c.logLine);
     EXPECT_FALSE(ads.rewardedAd);
 }
 

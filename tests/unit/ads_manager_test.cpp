@@ -18,6 +18,7 @@
 #include "platform/automation/session.h"
 #include "platform/core/runtime.h"
 #include "platform/services/services.h"
+#include "expected_errors.h"
 #include "recorder.h"
 #include "state/stored_keys.h"
 
@@ -46,6 +47,8 @@ struct AdsManagerFixture : ::testing::Test {
     Ads_Active* gate = nullptr;
     FirebaseInit* backend = nullptr;
     std::size_t mark = 0;
+    testing::ExpectedErrors expectedErrors;  // what this test provokes on purpose
+    void TearDown() override { expectedErrors.check(rt.log()); }
 
     AdsManagerFixture() {
         Session::resetProcessState();  // shared statuses and instances from earlier tests
@@ -234,6 +237,9 @@ using AdsManagerRewarded = AdsManagerFixture;
 
 TEST_F(AdsManagerRewarded, EachTypeGrantsItsOwnRewardAndUnknownTypesApplyTheSky) {
     startAndLoadAll();
+    // This world has neither truck pictures nor trucks for the unlocks to show.
+    expectedErrors.allow("no truck picture");
+    expectedErrors.allow("Truck index is out of range");
     // The receivers of types 7, 8 and 10, each seen by what it does.
     Object& trucks = rt.world().create("RewardedTrucks");
     trucks.setActive(false);

@@ -1,6 +1,7 @@
 // The automation console: every command and expectation against a small scene, the messages
 // and statuses of failures and malformed scripts, and whole runs of the command line.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +13,11 @@
 #include "platform/automation/console.h"
 #include "platform/services/notifications.h"
 #include "test_paths.h"
+#include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "expected_errors.h"
 #include "recorder.h"
 
 namespace haulage::testing {
@@ -28,12 +33,15 @@ public:
     std::string label = "start";
     Handle<Object> panel;
     Handle<Text> readout;
+    Handle<Slider> volume;
+    Handle<InputField> nameInput;
+    Handle<Button> plus;
     std::vector<Handle<Object>> stops;
     static inline bool shared = false;
 
     static void describe(Describe<Counter>& d) {
-        d.HL_FIELD(count).HL_FIELD(speed).HL_FIELD(label).HL_FIELD(panel).HL_FIELD(readout).HL_FIELD(stops).HL_FIELD(shared)
-            .HL_OP(Add).HL_OP(OpenLater).HL_OP(Stop);
+        d.HL_FIELD(count).HL_FIELD(speed).HL_FIELD(label).HL_FIELD(panel).HL_FIELD(readout).HL_FIELD(volume).HL_FIELD(nameInput).HL_FIELD(plus).HL_FIELD(stops).HL_FIELD(shared)
+            .HL_OP(Add).HL_OP(OpenLater).HL_OP(Stop).HL_OP(Break);
     }
 
     void Add(std::int32_t n) {
@@ -44,6 +52,7 @@ public:
     /// Opens the panel after `seconds` of game time.
     void OpenLater(float seconds) { startSequence(open(seconds)); }
     void Stop() { time().setTimeScale(0); }
+    void Break() { log().error("Counter: broke"); }
     void onApplicationPause(bool paused) override { log().info(paused ? "Counter: paused" : "Counter: resumed"); }
 
 private:
@@ -56,6 +65,7 @@ HAULAGE_REGISTER(Counter);
 
 const char* kScene = R"({ "scene": "Console", "objects": [
   { "name": "Counter", "components": [ { "class": "Counter", "panel": "/UI/Panel", "readout": "/UI/Readout",
+                                         "volume": "/UI/Volume", "nameInput": "/UI/Name", "plus": "/UI/Plus",
                                          "stops": ["/UI", "/UI/Panel"] } ] },
   { "name": "Other", "components": [ { "class": "Counter" } ] },
   { "name": "Song", "components": [ { "class": "AudioSource", "clip": "tune", "playOnAwake": false } ] },
@@ -169,6 +179,19 @@ const ConsoleCase kCases[] = {
     {"NotificationsCountWithOrWithoutTheGame", "expect notifications 0\nboot\nexpect notifications 0\nprint notifications", 0, ""},
     {"InputCommands", "boot\njoystick 0.5 -1\naxis Horizontal 1\nkey Space down\ntouch 1 10 20 began\nframes 1", 0, ""},
 
+    {"FieldsStandForTheirWidgets",
+     "boot\nset Counter@Counter.volume 0.25\nexpect value Counter@Counter.volume 0.25\nexpect value /UI/Volume 0.25\n"
+     "set Counter@Counter.nameInput \"Ann\"\nexpect text /UI/Name \"Ann\"\nexpect text Counter@Counter.nameInput \"Ann\"\n"
+     "click Counter@Counter.plus\nexpect field Counter@Counter.count 2\nexpect interactable Counter@Counter.plus",
+     0, ""},
+    {"SetFieldWritesTheReferenceItself",
+     "boot\nset field Counter@Counter.volume null\nexpect field Counter@Counter.volume null\n"
+     "set field Counter@Counter.volume /UI/Volume\nexpect field Counter@Counter.volume /UI/Volume\n"
+     "set field Counter@Counter.speed 2\nexpect value Counter@Counter.speed 2",
+     0, ""},
+    {"SetFieldNeedsAField", "boot\nset field /UI/Volume 3", 2, "t.hscript:2: /UI/Volume is not a field"},
+    {"SetFieldChecksTheClass", "boot\nset field Counter@Counter.volume /UI/Bar", 2, "t.hscript:2: /UI/Bar is not a Slider"},
+
     // Failed expectations: status 1, expected and actual.
     {"WrongScene", "boot\nexpect scene 3", 1, "t.hscript:2: expected scene 3, got scene 0"},
     {"WrongText", "boot\n\nexpect text /UI/Readout \"Count 9\"", 1, "t.hscript:3: expected text \"Count 9\", got \"Count 0\""},
@@ -194,10 +217,50 @@ const ConsoleCase kCases[] = {
     {"BadValue", "boot\nset /UI/Volume loud", 2, "t.hscript:2: expected a number, got loud"},
     {"NotBooted", "frames 3", 2, "t.hscript:1: the application is not running: boot it first"},
     {"UnclosedString", "boot\nexpect log \"oops", 2, "t.hscript:2: a string is not closed with \""},
-    {"NotificationsCountIsANumber", "expect notifications some", 2, "t.hscript:1: usage: expect notifications N"},
+    {"NotificationsCountIsANumber", "expect notifications some", 2, "t.hscript:1: expected a number, got some"},
     {"BrowserAddressIsAString", "expect browser-opened https://x.example", 2,
-     "t.hscript:1: usage: expect browser-opened \"ADDRESS\""},
+     "t.hscript:1: expected a string in double quotes, got https://x.example"},
     {"NotAButton", "boot\nclick /UI/Readout", 2, "t.hscript:2: /UI/Readout is not a button"},
+
+    // The whole script is checked before its first line runs.
+    {"UnknownCommandBeforeBoot", "fly away\nboot", 2, "t.hscript:1: unknown command fly"},
+    {"UnknownCommandLate", "boot\nframes 1\n\nfrobnicate", 2, "t.hscript:4: unknown command frobnicate"},
+    {"UnknownCondition", "boot\nexpect sunny", 2, "t.hscript:2: unknown condition sunny"},
+    {"MissingArgument", "boot\nmove /UI to", 2, "t.hscript:2: usage: move REF to REF2"},
+    {"WrongChoice", "boot\nkey Space sideways", 2, "t.hscript:2: usage: key NAME down|up"},
+    {"PrefForms", "pref bool x true", 2,
+     "t.hscript:1: usage: pref int KEY N | pref float KEY X | pref string KEY \"S\""},
+    {"StringWanted", "boot\nexpect log never", 2, "t.hscript:2: expected a string in double quotes, got never"},
+    {"WaitConditionChecked", "boot\nwait-until scene x within 2", 2, "t.hscript:2: expected a number, got x"},
+    {"ServiceLineChecked", "boot\nclock \"2026-13-45 99:00\"", 2, "t.hscript:2: usage: clock \"YYYY-MM-DD HH:MM\""},
+
+    // Numbers that are not finite, and durations past their bound, are script errors.
+    {"AdvanceInfinite", "boot\nadvance inf", 2, "t.hscript:2: expected a finite number, got inf"},
+    {"AdvancePastBound", "boot\nadvance 1e308", 2, "t.hscript:2: expected seconds from 0 to 3600, got 1e308"},
+    {"AdvanceBackwards", "boot\nadvance -1", 2, "t.hscript:2: expected seconds from 0 to 3600, got -1"},
+    {"FpsInfinite", "fps inf\nboot", 2, "t.hscript:1: expected a finite number, got inf"},
+    {"FpsPastBound", "fps 100000\nboot", 2, "t.hscript:1: fps must be from 1 to 1000, got 100000"},
+    {"WithinInfinite", "boot\nwait-until active /UI/Panel within inf", 2, "t.hscript:2: expected a finite number, got inf"},
+    {"WithinNan", "boot\nwait-until active /UI/Panel within nan", 2, "t.hscript:2: expected a finite number, got nan"},
+    {"FramesPastBound", "boot\nframes 2000000000", 2, "t.hscript:2: frames must be from 0 to 216000, got 2000000000"},
+    {"AdsLatencyPastBound", "ads latency 1e9", 2, "t.hscript:1: expected seconds from 0 to 3600, got 1e9"},
+    {"JoystickInfinite", "boot\njoystick inf 0", 2, "t.hscript:2: expected a finite number, got inf"},
+    {"ValueNan", "boot\nexpect value /UI/Volume nan", 2, "t.hscript:2: expected a finite number, got nan"},
+
+    // An error line of the game fails the script unless it expects or allows it.
+    {"UnexpectedError", "boot\ncall Counter@Counter.Break\nframes 1", 1,
+     "t.hscript:2: expected no error the script did not expect (expect log, allow-error), got error \"Counter: broke\""},
+    {"ErrorExpectedAfter", "boot\ncall Counter@Counter.Break\nframes 1\nexpect log \"Counter: broke\"", 0, ""},
+    {"ErrorCountedAfter", "boot\nmark\ncall Counter@Counter.Break\nexpect log-count \"broke\" 1", 0, ""},
+    {"ErrorAwaited", "boot\ncall Counter@Counter.Break\nwait-until log \"broke\" within 1", 0, ""},
+    {"ErrorAllowedBefore", "allow-error \"broke\"\nboot\ncall Counter@Counter.Break\nrelaunch\ncall Counter@Counter.Break", 0, ""},
+    {"ErrorAllowedTooLate", "boot\ncall Counter@Counter.Break\nallow-error \"broke\"", 1,
+     "t.hscript:2: expected no error the script did not expect (expect log, allow-error), got error \"Counter: broke\""},
+    {"ErrorBeforeTheMarkIsNotExpected", "boot\ncall Counter@Counter.Break\nmark\nexpect no-log \"broke\"", 1,
+     "t.hscript:2: expected no error the script did not expect (expect log, allow-error), got error \"Counter: broke\""},
+    {"ErrorOfAnEarlierRunIsNotExpectedLater", "boot\ncall Counter@Counter.Break\nrelaunch\ncall Counter@Counter.Break\n"
+     "expect log \"broke\"", 1,
+     "t.hscript:2: expected no error the script did not expect (expect log, allow-error), got error \"Counter: broke\""},
 };
 
 class ConsoleScripts : public ::testing::TestWithParam<ConsoleCase> {};
@@ -218,10 +281,40 @@ TEST(ConsolePrint, PrefsAreSortedInTheFormOfThePrefCommand) {
     EXPECT_EQ(o.out, "pref int coins 2000\npref string name \"A \\ B\"\npref float speed 0.5\n");
 }
 
+TEST(ConsoleCheck, AMalformedLineRunsNothingBeforeIt) {
+    std::string script = "pref int coins 5\nprint prefs\nboot\n";
+    for (int i = 4; i < 40; ++i) script += "frames 1\n";
+    script += "advance soon\n";
+    const Outcome o = runScript(script);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.message, "t.hscript:40: expected a number, got soon");
+    EXPECT_EQ(o.out, "");  // not even line 2 ran
+}
+
+TEST(ConsolePrint, CommandsListEveryUsageFromTheTable) {
+    const Outcome o = runScript("print commands");
+    EXPECT_EQ(o.status, 0) << o.message;
+    for (const char* usage : {"advance SECONDS\n", "allow-error \"S\"\n", "wait-until CONDITION [within SECONDS]\n",
+                              "ads fill banner|mrec|interstitial|rewarded|appopen|all on|off\n", "expect value REF X [TOL]\n",
+                              "expect notifications N\n", "pref string KEY \"S\"\n"})
+        EXPECT_NE(o.out.find(usage), std::string::npos) << usage << " in\n" << o.out;
+}
+
 TEST(ConsolePrint, TreeShowsObjectsActiveFlagsAndComponents) {
     const Outcome o = runScript("boot\nprint tree");
     EXPECT_NE(o.out.find("Counter [Counter]\n"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("  Panel (inactive)\n"), std::string::npos) << o.out;
+}
+
+TEST(UnitFixtures, AnErrorLineTheTestDidNotAllowFailsIt) {
+    Log log;
+    log.setEchoToStderr(false);
+    log.warning("a warning is no failure");
+    log.error("Counter: broke");
+    ExpectedErrors expected;
+    EXPECT_NONFATAL_FAILURE(expected.check(log), "an error line the test did not expect: Counter: broke");
+    expected.allow("broke");
+    expected.check(log);
 }
 
 /// Runs the command line and returns its status and standard output.
@@ -260,6 +353,18 @@ TEST(CommandLine, EachScriptRunsInFreshStateAndTheLastLineCounts) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.rfind("haulage ", 0), 0u);
     fs::remove_all(root);
+}
+
+TEST(CommandLine, VersionNamesTheCommitAndTheLibraries) {
+    auto [status, out] = commandLine("--version");
+    EXPECT_EQ(status, 0);
+    const std::string first = out.substr(0, out.find('\n'));
+    EXPECT_EQ(first.rfind("haulage ", 0), 0u) << out;
+    EXPECT_NE(first.find(" (commit "), std::string::npos) << out;
+    EXPECT_EQ(first.find("(commit )"), std::string::npos) << out;
+    for (const char* library : {"\nSQLite 3.", "\nBullet ", "\nfmt "}) EXPECT_NE(out.find(library), std::string::npos) << out;
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
 }
 
 TEST(CommandLine, NotificationsListsWhatTheDataDirectoryKeeps) {

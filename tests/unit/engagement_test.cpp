@@ -119,6 +119,7 @@ TEST_F(Engagement, DailyTextsAreEachPickedAndAnEmptyListSendsNothing) {
     add<DailyNotificationScheduler>("Empty").reminderMessages.clear();
     rt.frame();
     EXPECT_TRUE(notifications.scheduled().empty());
+    allowError("No notification sent: the list of reminder messages is empty");
     EXPECT_EQ(count("No notification sent: the list of reminder messages is empty"), 1u);
 }
 
@@ -351,6 +352,7 @@ TEST_P(ReviewFailure, WritesOneLineAndEndsTheSequence) {
     for (const auto& l : lines)
         if (l.text.find("eview") != std::string::npos) review.push_back(&l);
     ASSERT_EQ(review.size(), 1u) << c.line;
+    allowError(c.line);
     EXPECT_EQ(review[0]->text, c.line);
     EXPECT_EQ(review[0]->level, c.level);
 }

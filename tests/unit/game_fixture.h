@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "expected_errors.h"
 #include "recorder.h"
 #include "state/stored_keys.h"
 
@@ -22,7 +23,18 @@ struct GameWorld : ::testing::Test {
     Stored stored{store};
     Runtime rt{haulage::testing::quietRuntime()};
 
+    /// Error lines this test provokes on purpose (it says so before or after, as a script does
+    /// with allow-error and expect log); any other error line fails the test.
+    haulage::testing::ExpectedErrors expectedErrors;
+
     GameWorld() { rt.setStore(&store); }
+    void allowError(std::string text) { expectedErrors.allow(std::move(text)); }
+    /// Whether a line containing `text` was written; error lines among them are expected.
+    bool logged(const std::string& text) {
+        allowError(text);
+        return rt.log().contains(text);
+    }
+    void TearDown() override { expectedErrors.check(rt.log()); }
     ~GameWorld() override {
         rt.world().unloadScene();
         rt.setStore(nullptr);

@@ -109,6 +109,7 @@ TEST_P(TruckSwap, TruckSevenIsSwappedForCargoLevelTenWhateverTheMode) {
     stored.set(key::gameMode, c.gameMode);
     stored.set(key::truck, c.truck);
     stored.set(key::cargoMode, c.cargoLevel);
+    allowError("Scene load refused");  // this world has no scenes to go to
     Object& o = rt.world().create("MainMenu");
     o.addComponent<MainMenu>().PlayGame();
     if (c.swapped) {

@@ -409,7 +409,7 @@ TEST_F(ModeLevelsHeavyCutScene, ALevelStartWithoutATrailerPutsTheSelectedTruckAt
     stored.set(key::truck, 7);
     rt.world().create("Another", &named("Level2").transform()).addComponent<LevelStartTruck>();
     rt.frame();
-    EXPECT_TRUE(rt.log().contains("no vehicle number 7"));
+    EXPECT_TRUE(logged("no vehicle number 7"));
     EXPECT_EQ(vehicles().playerVehicleObject(), truck);
 }
 

@@ -741,5 +741,23 @@ TEST(PhysicsDeterminism, IdenticalRuntimesGiveBitIdenticalPoses) {
     EXPECT_NE(poseHash(movingA), start);
 }
 
+// The poses after the fixed drive above, pinned: a change of compiler flags, of Bullet's
+// version or of our stepping that changes the simulation fails here, even though two runtimes
+// of the same build still agree. When the change is meant (a new Bullet, a tuned solver), run
+// this test, check that the driving scenarios still pass, and paste the hash it prints below.
+constexpr std::uint64_t kPinnedDriveHash = 0xca5a0dc924a1f481ull;
+
+TEST(PhysicsDeterminism, PosesAfterAFixedDriveMatchThePinnedHash) {
+    PhysicsScene s;
+    const auto moving = buildDeterminismScene(s);
+    for (int i = 0; i < 200; ++i) {
+        moving[6]->getComponent<RigidBody>()->addForce(Vec3(20000, 0, 30000));
+        s.rt.frame();
+    }
+    const std::uint64_t hash = poseHash(moving);
+    EXPECT_EQ(hash, kPinnedDriveHash) << "the simulation changed; if that is intended, set kPinnedDriveHash to 0x"
+                                      << std::hex << hash << "ull (see the comment above it)";
+}
+
 }  // namespace
 }  // namespace haulage

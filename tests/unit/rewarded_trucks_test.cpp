@@ -50,7 +50,7 @@ TEST_F(Trucks, AFreshInstallOffersTruck2ForOneVideo) {
     EXPECT_EQ(stored.get(key::adCountReq), -1);
     EXPECT_TRUE(panel.buttonThaHasToBeDis->interactable);
     EXPECT_TRUE(panel.CongratulationsPanel->activeSelf());
-    EXPECT_TRUE(rt.log().contains("Truck index is out of range"));  // no vehicles in this world
+    EXPECT_TRUE(logged("Truck index is out of range"));  // no vehicles in this world
 }
 
 TEST_F(Trucks, AMissingPictureIsLoggedAndTheOpeningGoesOn) {
@@ -60,7 +60,7 @@ TEST_F(Trucks, AMissingPictureIsLoggedAndTheOpeningGoesOn) {
     RewardedTrucks& panel = offerPanel(root);
     panel.TruckImages.resize(5);
     root->setActive(true);
-    EXPECT_TRUE(rt.log().contains("Index out of range: "));
+    EXPECT_TRUE(logged("Index out of range: "));
     EXPECT_EQ(panel.RemaingAdsText->text, "Watch 4 Video Ads to unlock Truck");
 }
 

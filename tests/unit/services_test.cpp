@@ -14,6 +14,7 @@
 #include "platform/automation/console.h"
 #include "platform/core/class_info.h"
 #include "platform/services/services.h"
+#include "expected_errors.h"
 #include "recorder.h"
 
 namespace haulage::testing {
@@ -33,6 +34,8 @@ struct ServicesFixture : ::testing::Test {
     Services& services = rt.services();
     Simulation& sim = services.simulation();
     Journal journal;
+    testing::ExpectedErrors expectedErrors;  // what this test provokes on purpose
+    void TearDown() override { expectedErrors.check(rt.log()); }
 
     void note(const std::string& s) { journal.lines.push_back(s); }
 
@@ -565,8 +568,8 @@ TEST(ServicesConsole, BadUseIsAUsageError) {
         {"net wifi", "usage: net none|carrier|lan"},
         {"ads fill popup on", "usage: ads fill banner|mrec|interstitial|rewarded|appopen|all on|off"},
         {"ads fill banner maybe", "usage: ads fill banner|mrec|interstitial|rewarded|appopen|all on|off"},
-        {"ads latency -1", "usage: ads latency SECONDS"},
-        {"ads dwell soon", "usage: ads dwell SECONDS"},
+        {"ads latency -1", "expected seconds from 0 to 3600, got -1"},
+        {"ads dwell soon", "expected a number, got soon"},
         {"ads viewer skip", "usage: ads viewer watch|close"},
         {"ads paid banner 1.5 USD", "usage: ads paid FORMAT MICROS CURRENCY (a three-letter code)"},
         {"ads adapters Name:sleepy", "usage: ads adapters NAME:ready|notready ..."},
@@ -576,7 +579,7 @@ TEST(ServicesConsole, BadUseIsAUsageError) {
         {"clock \"2024-02-30 10:00\"", "usage: clock \"YYYY-MM-DD HH:MM\""},
         {"clock 2024-02-01", "usage: clock \"YYYY-MM-DD HH:MM\""},
         {"boot\nexpect ad-showing all", "usage: expect ad-showing banner|mrec|interstitial|rewarded|appopen"},
-        {"boot\nexpect analytics many", "usage: expect analytics N"},
+        {"boot\nexpect analytics many", "expected a number, got many"},
     };
     for (const auto& [script, message] : cases) {
         auto r = runScript(script);

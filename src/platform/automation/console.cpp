@@ -13,6 +13,7 @@
 #include "platform/media/audio_source.h"
 #include "platform/media/media_system.h"
 #include "platform/scene/scenes.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -26,26 +27,9 @@ namespace {
 
 constexpr double kDefaultWaitBound = 60.0;
 
-void needArgs(const ScriptLine& l, std::size_t from, std::size_t count, const char* usage) {
-    if (l.tokens.size() != from + count) throw ScriptError(l.number, std::string("usage: ") + usage);
-}
+double number(const ScriptToken& t, int line) { return scriptNumber(t, line); }
 
-double number(const ScriptToken& t, int line) {
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(t.text, &used);
-        if (used != t.text.size() || t.quoted) throw std::invalid_argument(t.text);
-        return v;
-    } catch (const std::exception&) {
-        throw ScriptError(line, "expected a number, got " + t.text);
-    }
-}
-
-std::int32_t whole(const ScriptToken& t, int line) {
-    const double v = number(t, line);
-    if (v != std::floor(v) || std::abs(v) > 2147483647.0) throw ScriptError(line, "expected a whole number, got " + t.text);
-    return static_cast<std::int32_t>(v);
-}
+std::int32_t whole(const ScriptToken& t, int line) { return scriptWhole(t, line); }
 
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
 
@@ -169,17 +153,308 @@ void deliverTrigger(Object& trigger, Object& other, bool enter) {
 
 }  // namespace
 
+
 Console::Console(Session& session, std::string fileName, std::ostream& out)
-    : session_(session), file_(std::move(fileName)), out_(out) {}
+    : session_(session), file_(std::move(fileName)), out_(out), self_(std::make_shared<Console*>(this)) {
+    // Every error-level line the game writes is kept, with the script line that was running,
+    // until the script expects it (expect log) or allowed it beforehand (allow-error). The
+    // session may outlive the console (and write while it shuts down): the sink asks first.
+    session_.onRuntimeCreated([weak = std::weak_ptr<Console*>(self_)](Runtime& rt) {
+        auto self = weak.lock();
+        if (!self) return;
+        const int runtime = ++(*self)->runtimes_;
+        Log& log = rt.log();
+        log.addSink([weak, runtime, &log](const LogLine& line) {
+            auto self = weak.lock();
+            if (!self || line.level != LogLevel::Error) return;
+            Console& c = **self;
+            ErrorLine e{runtime, log.mark(), c.currentLine_, line.text};
+            for (const std::string& allowed : c.allowedErrors_)
+                if (line.text.find(allowed) != std::string::npos) e.expected = true;
+            c.errors_.push_back(std::move(e));
+        });
+    });
+}
+
+Console::~Console() = default;
 
 Runtime& Console::runtime(int line) {
     if (!session_.running()) throw ScriptError(line, "the application is not running: boot it first");
     return session_.runtime();
 }
 
+const std::vector<std::pair<std::string, Console::Command>>& Console::commands() {
+    using Tokens = std::vector<ScriptToken>;
+    static const std::vector<std::pair<std::string, Command>> table = [] {
+        std::vector<std::pair<std::string, Command>> t;
+        auto add = [&t](std::vector<std::string> usages, std::function<void(Console&, const ScriptLine&)> run,
+                        std::function<void(const ScriptLine&)> check = {}) {
+            Command c;
+            for (auto& u : usages) c.forms.emplace_back(u);
+            c.run = std::move(run);
+            c.check = std::move(check);
+            t.emplace_back(c.forms.front().name, std::move(c));
+        };
+
+        // ---- Setting up ----
+        add({"expect CONDITION"},
+            [](Console& c, const ScriptLine& l) {
+                const Tokens cond(l.tokens.begin() + 1, l.tokens.end());
+                c.conditionLoadsFrom_ = c.loadsBeforePrevious_;
+                std::string expected, got;
+                if (!c.holds(cond, l.number, expected, got)) throw Failure{l.number, "expected " + expected + ", got " + got};
+            },
+            [](const ScriptLine& l) {
+                if (l.tokens.size() < 2) throw ScriptError(l.number, "usage: expect CONDITION");
+                checkCondition(Tokens(l.tokens.begin() + 1, l.tokens.end()), l.number);
+            });
+        add({"allow-error \"S\""}, [](Console& c, const ScriptLine& l) {
+            // Allows the error lines containing S from now on.
+            c.allowedErrors_.push_back(l.tokens[1].text);
+        });
+        add({"pref int KEY N", "pref float KEY X", "pref string KEY \"S\""}, [](Console& c, const ScriptLine& l) {
+            const auto& tk = l.tokens;
+            SettingsStore& store = c.session_.store();
+            if (tk[1].text == "int") store.setInt(tk[2].text, whole(tk[3], l.number));
+            else if (tk[1].text == "float") store.setFloat(tk[2].text, static_cast<float>(number(tk[3], l.number)));
+            else store.setString(tk[2].text, tk[3].text);
+        });
+        add({"fps N"},
+            [](Console& c, const ScriptLine& l) { c.session_.setFrameTime(1.0 / number(l.tokens[1], l.number)); },
+            [](const ScriptLine& l) {
+                if (l.tokens.size() != 2) throw ScriptError(l.number, "usage: fps N");
+                const double fps = number(l.tokens[1], l.number);
+                if (fps < kLowestScriptFps || fps > kHighestScriptFps)
+                    throw ScriptError(l.number, fmt::format("fps must be from {} to {}, got {}", kLowestScriptFps,
+                                                            kHighestScriptFps, l.tokens[1].text));
+            });
+        for (const std::string& usage : serviceCommandUsages()) {
+            const std::string name = CommandForm(usage).name;
+            if (!t.empty() && t.back().first == name) {
+                t.back().second.forms.emplace_back(usage);
+                continue;
+            }
+            add({usage}, [](Console& c, const ScriptLine& l) { runServiceCommand(c.session_.simulation(), l); },
+                [](const ScriptLine& l) {
+                    // The command itself on a simulated world of its own, then its forms.
+                    Simulation scratch;
+                    runServiceCommand(scratch, l);
+                    for (auto& [n, cmd] : commands())
+                        if (n == l.tokens[0].text) checkForms(cmd.forms, l.tokens, 0, l.number);
+                });
+        }
+
+        // ---- Running ----
+        add({"boot"}, [](Console& c, const ScriptLine&) {
+            c.session_.boot();
+            c.logMark_ = 0;
+        });
+        add({"quit"}, [](Console& c, const ScriptLine&) { c.session_.quit(); });
+        add({"relaunch"}, [](Console& c, const ScriptLine&) {
+            c.session_.relaunch();
+            c.logMark_ = 0;
+        });
+        add({"load N"}, [](Console& c, const ScriptLine& l) {
+            const int n = l.number;
+            const int index = whole(l.tokens[1], n);
+            if (!c.session_.running()) {
+                // Starting in a scene: the run begins there, without passing through build index 0.
+                c.session_.boot(index);
+                c.logMark_ = 0;
+                if (c.session_.runtime().scenes().current() != index)
+                    throw ScriptError(n, fmt::format("no scene has build index {}", index));
+                return;
+            }
+            Runtime& rt = c.session_.runtime();
+            if (!rt.scenes().has(index)) throw ScriptError(n, fmt::format("no scene has build index {}", index));
+            rt.scenes().load(index);
+            rt.frame();
+        });
+        add({"screenshot FILE"}, [](Console& c, const ScriptLine& l) { runScreenshotCommand(c.session_, l); }, checkScreenshotCommand);
+        add({"frames N"},
+            [](Console& c, const ScriptLine& l) {
+                Runtime& rt = c.runtime(l.number);
+                const int count = whole(l.tokens[1], l.number);
+                for (int i = 0; i < count && c.session_.running(); ++i) rt.frame();
+            },
+            [](const ScriptLine& l) {
+                if (l.tokens.size() != 2) throw ScriptError(l.number, "usage: frames N");
+                const int count = whole(l.tokens[1], l.number);
+                if (count < 0 || count > kMostScriptFrames)
+                    throw ScriptError(l.number, fmt::format("frames must be from 0 to {}, got {}", kMostScriptFrames, count));
+            });
+        add({"advance SECONDS"}, [](Console& c, const ScriptLine& l) {
+            Runtime& rt = c.runtime(l.number);
+            const double until = rt.time().realClock() + scriptSeconds(l.tokens[1], l.number);
+            while (c.session_.running() && rt.time().realClock() + 1e-9 < until) rt.frame();
+        });
+        add({"wait-until CONDITION [within SECONDS]"}, [](Console& c, const ScriptLine& l) { c.waitUntil(l); },
+            [](const ScriptLine& l) {
+                Tokens cond(l.tokens.begin() + 1, l.tokens.end());
+                if (cond.size() >= 2 && cond[cond.size() - 2].text == "within" && !cond[cond.size() - 2].quoted) {
+                    scriptSeconds(cond.back(), l.number);
+                    cond.resize(cond.size() - 2);
+                }
+                if (cond.empty()) throw ScriptError(l.number, "usage: wait-until CONDITION [within SECONDS]");
+                checkCondition(cond, l.number);
+            });
+        add({"call REF.operation [ARG...]"}, [](Console& c, const ScriptLine& l) {
+            const auto& tk = l.tokens;
+            const int n = l.number;
+            Runtime& rt = c.runtime(n);
+            auto [ref, opName] = splitOperation(tk[1].text);
+            if (opName.empty()) throw ScriptError(n, "call needs REF.operation");
+            Target t = resolveReference(rt, ref, n);
+            Component* comp = t.component;
+            if (!comp && t.isField())
+                if (auto* r = t.value.get<Ref>()) comp = dynamic_cast<Component*>(Trackable::resolve(r->id));
+            if (!comp) throw ScriptError(n, ref + " is not a behaviour or component");
+            const OperationInfo* op = comp->classInfo().operation(opName);
+            if (!op) throw ScriptError(n, fmt::format("{} has no bindable operation {}", comp->className(), opName));
+            if (tk.size() - 2 != op->params.size())
+                throw ScriptError(n, fmt::format("{} takes {} argument(s), got {}", opName, op->params.size(), tk.size() - 2));
+            ValueList args;
+            for (std::size_t i = 0; i < op->params.size(); ++i) args.push_back(parseValue(rt, op->params[i], tk[2 + i], n));
+            if (auto err = op->invoke(*comp, args); !err.empty()) throw ScriptError(n, err);
+        });
+        add({"click REF"}, [](Console& c, const ScriptLine& l) {
+            Target t = resolveReference(c.runtime(l.number), l.tokens[1].text, l.number);
+            auto* b = t.as<Button>();
+            if (!b) throw ScriptError(l.number, l.tokens[1].text + " is not a button");
+            b->click();
+        });
+        add({"set REF VALUE", "set field REF VALUE"}, [](Console& c, const ScriptLine& l) {
+            const int n = l.number;
+            Runtime& rt = c.runtime(n);
+            if (l.tokens.size() == 4) {  // "set field REF VALUE": the field itself, even one that refers to a widget
+                Target t = resolveReference(rt, l.tokens[2].text, n);
+                if (!t.isField()) throw ScriptError(n, l.tokens[2].text + " is not a field");
+                writeField(t, parseValue(rt, *t.fieldType(), l.tokens[3], n), n);
+                return;
+            }
+            const auto& tk = l.tokens;
+            Target t = resolveReference(rt, tk[1].text, n);
+            // A field that refers to an input field, drop-down or slider stands for it.
+            const bool widget = t.as<InputField>() || t.as<Dropdown>() || t.as<Slider>();
+            if (t.isField() && !(t.value.is<Ref>() && widget)) {
+                writeField(t, parseValue(rt, *t.fieldType(), tk[2], n), n);
+            } else if (auto* input = t.as<InputField>()) {
+                if (!tk[2].quoted) throw ScriptError(n, "an input field's text goes in double quotes");
+                input->setText(tk[2].text);
+            } else if (auto* drop = t.as<Dropdown>()) {
+                drop->setValue(whole(tk[2], n));
+            } else if (auto* slider = t.as<Slider>()) {
+                slider->setValue(static_cast<float>(number(tk[2], n)));
+            } else {
+                throw ScriptError(n, tk[1].text + " is not an input field, drop-down, slider or field");
+            }
+        });
+        for (const char* usage : {"activate REF", "deactivate REF"})
+            add({usage}, [](Console& c, const ScriptLine& l) {
+                Object* o = resolveReference(c.runtime(l.number), l.tokens[1].text, l.number).standsForObject();
+                if (!o) throw ScriptError(l.number, l.tokens[1].text + " is not an object");
+                o->setActive(l.tokens[0].text == "activate");
+            });
+        add({"move REF to REF2"}, [](Console& c, const ScriptLine& l) {
+            Runtime& rt = c.runtime(l.number);
+            Object* o = resolveReference(rt, l.tokens[1].text, l.number).standsForObject();
+            Object* dest = resolveReference(rt, l.tokens[3].text, l.number).standsForObject();
+            if (!o || !dest) throw ScriptError(l.number, "move needs two objects");
+            o->transform().setPosition(dest->transform().position());
+        });
+        for (const char* usage : {"enter TRIGGER with REF", "leave TRIGGER with REF"})
+            add({usage}, [](Console& c, const ScriptLine& l) {
+                Runtime& rt = c.runtime(l.number);
+                Object* trigger = resolveReference(rt, l.tokens[1].text, l.number).standsForObject();
+                Object* other = resolveReference(rt, l.tokens[3].text, l.number).standsForObject();
+                if (!trigger || !other) throw ScriptError(l.number, l.tokens[0].text + " needs two objects");
+                deliverTrigger(*trigger, *other, l.tokens[0].text == "enter");
+            });
+        add({"joystick H V"}, [](Console& c, const ScriptLine& l) {
+            c.runtime(l.number).input().setJoystick(
+                Vec2(static_cast<float>(number(l.tokens[1], l.number)), static_cast<float>(number(l.tokens[2], l.number))));
+        });
+        add({"axis NAME V"}, [](Console& c, const ScriptLine& l) {
+            c.runtime(l.number).input().setAxis(l.tokens[1].text, static_cast<float>(number(l.tokens[2], l.number)));
+        });
+        add({"key NAME down|up"}, [](Console& c, const ScriptLine& l) {
+            c.runtime(l.number).input().setKey(l.tokens[1].text, l.tokens[2].text == "down");
+        });
+        add({"touch ID X Y began|moved|stationary|ended|canceled"}, [](Console& c, const ScriptLine& l) {
+            static const std::map<std::string, TouchPhase> phases = {{"began", TouchPhase::Began},
+                                                                     {"moved", TouchPhase::Moved},
+                                                                     {"stationary", TouchPhase::Stationary},
+                                                                     {"ended", TouchPhase::Ended},
+                                                                     {"canceled", TouchPhase::Canceled}};
+            const auto& tk = l.tokens;
+            const int n = l.number;
+            c.runtime(n).input().setTouch(whole(tk[1], n),
+                                          Vec2(static_cast<float>(number(tk[2], n)), static_cast<float>(number(tk[3], n))),
+                                          phases.at(tk[4].text));
+        });
+        for (const char* usage : {"pause", "resume"})
+            add({usage}, [](Console& c, const ScriptLine& l) {
+                c.runtime(l.number).deliverApplicationPause(l.tokens[0].text == "pause");
+            });
+        add({"mark"}, [](Console& c, const ScriptLine& l) { c.logMark_ = c.runtime(l.number).log().mark(); });
+        add({"print prefs|tree|log|ads|notifications|analytics|commands"}, [](Console& c, const ScriptLine& l) {
+            const std::string& what = l.tokens[1].text;
+            if (what == "prefs") {
+                for (auto& e : c.session_.store().entries()) c.out_ << prefLine(e) << "\n";
+            } else if (what == "tree") {
+                Runtime& rt = c.runtime(l.number);
+                for (Realm realm : {Realm::Persistent, Realm::Scene})
+                    for (Object* o : rt.world().roots(realm)) printTree(c.out_, *o, 0);
+            } else if (what == "log") {
+                const auto& lines = c.runtime(l.number).log().lines();
+                for (std::size_t i = c.logMark_; i < lines.size(); ++i) c.out_ << formatLogLine(lines[i]) << "\n";
+            } else if (what == "commands") {
+                c.out_ << help();
+            } else {
+                printService(c.session_, what, c.out_);
+            }
+            c.out_.flush();
+        });
+        return t;
+    }();
+    return table;
+}
+
+void Console::checkCondition(const std::vector<ScriptToken>& cond, int line) {
+    for (auto& [name, c] : conditions())
+        if (name == cond[0].text) return checkForms(c.forms, cond, 0, line, "expect ");
+    throw ScriptError(line, "unknown condition " + cond[0].text);
+}
+
+void Console::check(const std::vector<ScriptLine>& lines) {
+    for (const ScriptLine& l : lines) {
+        const Command* found = nullptr;
+        for (auto& [name, c] : commands())
+            if (name == l.tokens[0].text) found = &c;
+        if (!found) throw ScriptError(l.number, "unknown command " + l.tokens[0].text);
+        if (found->check) found->check(l);
+        else checkForms(found->forms, l.tokens, 0, l.number);
+    }
+}
+
+std::string Console::help() {
+    std::string out;
+    for (auto& [name, c] : commands())
+        for (const CommandForm& f : c.forms) out += f.usage + "\n";
+    for (auto& [name, c] : conditions())
+        for (const CommandForm& f : c.forms) out += "expect " + f.usage + "\n";
+    return out;
+}
+
 Console::Result Console::run(const std::vector<ScriptLine>& lines) {
+    try {
+        check(lines);
+    } catch (const ScriptError& e) {
+        return {2, fmt::format("{}:{}: {}", file_, e.line, e.what())};
+    }
     for (const ScriptLine& line : lines) {
         try {
+            currentLine_ = line.number;
             loadsBeforePrevious_ = loadsBeforeThis_;
             loadsBeforeThis_ = session_.running() ? session_.runtime().scenes().loadHistory().size() : 0;
             execute(line);
@@ -191,374 +466,219 @@ Console::Result Console::run(const std::vector<ScriptLine>& lines) {
             return {2, fmt::format("{}:{}: {}", file_, line.number, e.what())};
         }
     }
+    try {
+        failOnUnexpectedErrors();
+    } catch (const Failure& f) {
+        return {1, fmt::format("{}:{}: {}", file_, f.line, f.message)};
+    }
     return {};
 }
 
 void Console::execute(const ScriptLine& l) {
-    const std::string& cmd = l.tokens[0].text;
-    const auto& tk = l.tokens;
-    const int n = l.number;
-
-    if (cmd == "expect") {
-        if (tk.size() < 2) throw ScriptError(n, "usage: expect CONDITION");
-        std::vector<ScriptToken> cond(tk.begin() + 1, tk.end());
-        conditionLoadsFrom_ = loadsBeforePrevious_;
-        std::string expected, got;
-        if (!holds(cond, n, expected, got)) throw Failure{n, "expected " + expected + ", got " + got};
-        return;
-    }
-    if (cmd == "pref") {
-        needArgs(l, 1, 3, "pref int|float|string KEY VALUE");
-        const std::string& type = tk[1].text;
-        const std::string& key = tk[2].text;
-        if (type == "int") session_.store().setInt(key, whole(tk[3], n));
-        else if (type == "float") session_.store().setFloat(key, static_cast<float>(number(tk[3], n)));
-        else if (type == "string") {
-            if (!tk[3].quoted) throw ScriptError(n, "a string pref's value goes in double quotes");
-            session_.store().setString(key, tk[3].text);
-        } else throw ScriptError(n, "pref type must be int, float or string, got " + type);
-        return;
-    }
-    if (cmd == "fps") {
-        needArgs(l, 1, 1, "fps N");
-        const double fps = number(tk[1], n);
-        if (fps <= 0) throw ScriptError(n, "fps must be above 0");
-        session_.setFrameTime(1.0 / fps);
-        return;
-    }
-    if (cmd == "boot") {
-        needArgs(l, 1, 0, "boot");
-        session_.boot();
-        logMark_ = 0;
-        return;
-    }
-    if (cmd == "quit") {
-        needArgs(l, 1, 0, "quit");
-        session_.quit();
-        return;
-    }
-    if (cmd == "relaunch") {
-        needArgs(l, 1, 0, "relaunch");
-        session_.relaunch();
-        logMark_ = 0;
-        return;
-    }
-    if (cmd == "load") {
-        needArgs(l, 1, 1, "load N");
-        const int index = whole(tk[1], n);
-        if (!session_.running()) {
-            // Starting in a scene: the run begins there, without passing through build index 0.
-            session_.boot(index);
-            logMark_ = 0;
-            if (session_.runtime().scenes().current() != index)
-                throw ScriptError(n, fmt::format("no scene has build index {}", index));
-            return;
-        }
-        Runtime& rt = session_.runtime();
-        if (!rt.scenes().has(index)) throw ScriptError(n, fmt::format("no scene has build index {}", index));
-        rt.scenes().load(index);
-        rt.frame();
-        return;
-    }
-    if (cmd == "print") {
-        needArgs(l, 1, 1, "print prefs|tree|log|ads|notifications|analytics");
-        const std::string& what = tk[1].text;
-        if (what == "prefs") {
-            for (auto& e : session_.store().entries()) out_ << prefLine(e) << "\n";
-        } else if (what == "tree") {
-            Runtime& rt = runtime(n);
-            for (Realm realm : {Realm::Persistent, Realm::Scene})
-                for (Object* o : rt.world().roots(realm)) printTree(out_, *o, 0);
-        } else if (what == "log") {
-            const auto& lines = runtime(n).log().lines();
-            for (std::size_t i = logMark_; i < lines.size(); ++i) out_ << formatLogLine(lines[i]) << "\n";
-        } else if (!printService(session_, what, out_)) {
-            throw ScriptError(n, "print what? prefs, tree, log, ads, notifications or analytics");
-        }
-        out_.flush();
-        return;
-    }
-    if (runServiceCommand(session_, l)) return;
-    if (runScreenshotCommand(session_, l)) return;
-
-    Runtime& rt = runtime(n);
-    if (cmd == "frames") {
-        needArgs(l, 1, 1, "frames N");
-        const int count = whole(tk[1], n);
-        for (int i = 0; i < count && session_.running(); ++i) rt.frame();
-    } else if (cmd == "advance") {
-        needArgs(l, 1, 1, "advance SECONDS");
-        const double until = rt.time().realClock() + number(tk[1], n);
-        while (rt.time().realClock() + 1e-9 < until) rt.frame();
-    } else if (cmd == "wait-until") {
-        waitUntil(l);
-    } else if (cmd == "call") {
-        if (tk.size() < 2) throw ScriptError(n, "usage: call REF.operation [ARG...]");
-        auto [ref, opName] = splitOperation(tk[1].text);
-        if (opName.empty()) throw ScriptError(n, "call needs REF.operation");
-        Target t = resolveReference(rt, ref, n);
-        Component* c = t.component;
-        if (!c && t.isField())
-            if (auto* r = t.value.get<Ref>()) c = dynamic_cast<Component*>(Trackable::resolve(r->id));
-        if (!c) throw ScriptError(n, ref + " is not a behaviour or component");
-        const OperationInfo* op = c->classInfo().operation(opName);
-        if (!op) throw ScriptError(n, fmt::format("{} has no bindable operation {}", c->className(), opName));
-        if (tk.size() - 2 != op->params.size())
-            throw ScriptError(n, fmt::format("{} takes {} argument(s), got {}", opName, op->params.size(), tk.size() - 2));
-        ValueList args;
-        for (std::size_t i = 0; i < op->params.size(); ++i) args.push_back(parseValue(rt, op->params[i], tk[2 + i], n));
-        if (auto err = op->invoke(*c, args); !err.empty()) throw ScriptError(n, err);
-    } else if (cmd == "click") {
-        needArgs(l, 1, 1, "click REF");
-        Target t = resolveReference(rt, tk[1].text, n);
-        auto* b = t.as<Button>();
-        if (!b) throw ScriptError(n, tk[1].text + " is not a button");
-        b->click();
-    } else if (cmd == "set") {
-        needArgs(l, 1, 2, "set REF VALUE");
-        Target t = resolveReference(rt, tk[1].text, n);
-        if (t.isField()) {
-            writeField(t, parseValue(rt, *t.fieldType(), tk[2], n), n);
-        } else if (auto* input = t.as<InputField>()) {
-            if (!tk[2].quoted) throw ScriptError(n, "an input field's text goes in double quotes");
-            input->setText(tk[2].text);
-        } else if (auto* drop = t.as<Dropdown>()) {
-            drop->setValue(whole(tk[2], n));
-        } else if (auto* slider = t.as<Slider>()) {
-            slider->setValue(static_cast<float>(number(tk[2], n)));
-        } else {
-            throw ScriptError(n, tk[1].text + " is not an input field, drop-down, slider or field");
-        }
-    } else if (cmd == "activate" || cmd == "deactivate") {
-        needArgs(l, 1, 1, "activate|deactivate REF");
-        Object* o = resolveReference(rt, tk[1].text, n).standsForObject();
-        if (!o) throw ScriptError(n, tk[1].text + " is not an object");
-        o->setActive(cmd == "activate");
-    } else if (cmd == "move") {
-        if (tk.size() != 4 || tk[2].text != "to") throw ScriptError(n, "usage: move REF to REF2");
-        Object* o = resolveReference(rt, tk[1].text, n).standsForObject();
-        Object* dest = resolveReference(rt, tk[3].text, n).standsForObject();
-        if (!o || !dest) throw ScriptError(n, "move needs two objects");
-        o->transform().setPosition(dest->transform().position());
-    } else if (cmd == "enter" || cmd == "leave") {
-        if (tk.size() != 4 || tk[2].text != "with") throw ScriptError(n, "usage: enter|leave TRIGGER with REF");
-        Object* trigger = resolveReference(rt, tk[1].text, n).standsForObject();
-        Object* other = resolveReference(rt, tk[3].text, n).standsForObject();
-        if (!trigger || !other) throw ScriptError(n, cmd + " needs two objects");
-        deliverTrigger(*trigger, *other, cmd == "enter");
-    } else if (cmd == "joystick") {
-        needArgs(l, 1, 2, "joystick H V");
-        rt.input().setJoystick(Vec2(static_cast<float>(number(tk[1], n)), static_cast<float>(number(tk[2], n))));
-    } else if (cmd == "axis") {
-        needArgs(l, 1, 2, "axis NAME V");
-        rt.input().setAxis(tk[1].text, static_cast<float>(number(tk[2], n)));
-    } else if (cmd == "key") {
-        needArgs(l, 1, 2, "key NAME down|up");
-        if (tk[2].text != "down" && tk[2].text != "up") throw ScriptError(n, "key NAME takes down or up, got " + tk[2].text);
-        rt.input().setKey(tk[1].text, tk[2].text == "down");
-    } else if (cmd == "touch") {
-        needArgs(l, 1, 4, "touch ID X Y began|moved|stationary|ended|canceled");
-        static const std::map<std::string, TouchPhase> phases = {{"began", TouchPhase::Began},
-                                                                 {"moved", TouchPhase::Moved},
-                                                                 {"stationary", TouchPhase::Stationary},
-                                                                 {"ended", TouchPhase::Ended},
-                                                                 {"canceled", TouchPhase::Canceled}};
-        auto phase = phases.find(tk[4].text);
-        if (phase == phases.end()) throw ScriptError(n, "a touch's phase is began, moved, stationary, ended or canceled, got " + tk[4].text);
-        rt.input().setTouch(whole(tk[1], n), Vec2(static_cast<float>(number(tk[2], n)), static_cast<float>(number(tk[3], n))),
-                            phase->second);
-    } else if (cmd == "pause" || cmd == "resume") {
-        needArgs(l, 1, 0, "pause|resume");
-        rt.deliverApplicationPause(cmd == "pause");
-    } else if (cmd == "mark") {
-        needArgs(l, 1, 0, "mark");
-        logMark_ = rt.log().mark();
-    } else {
-        throw ScriptError(n, "unknown command " + cmd);
-    }
+    for (auto& [name, c] : commands())
+        if (name == l.tokens[0].text) return c.run(*this, l);
+    throw ScriptError(l.number, "unknown command " + l.tokens[0].text);
 }
 
-bool Console::holds(const std::vector<ScriptToken>& c, int n, std::string& expected, std::string& got) {
-    const std::string& what = c[0].text;
-    auto need = [&](std::size_t count, const char* usage) {
-        if (c.size() != count + 1) throw ScriptError(n, std::string("usage: expect ") + usage);
-    };
+void Console::expectErrors(const std::string& text) {
+    for (ErrorLine& e : errors_)
+        if (e.runtime == runtimes_ && e.index >= logMark_ && e.text.find(text) != std::string::npos) e.expected = true;
+}
 
-    if (what == "pref") {
-        need(3, "pref int|float|string KEY V");
-        SettingsStore& store = session_.store();
-        const std::string& type = c[1].text;
-        const std::string& key = c[2].text;
-        got = describePref(store, key);
-        auto t = store.typeOf(key);
-        if (type == "int") {
-            const auto v = whole(c[3], n);
-            expected = fmt::format("pref int {} {}", key, v);
-            return t == SettingsStore::Type::Int && store.getInt(key) == v;
-        }
-        if (type == "float") {
-            const double v = number(c[3], n);
-            expected = fmt::format("pref float {} {}", key, v);
-            return t == SettingsStore::Type::Float && std::abs(store.getFloat(key) - v) <= 1e-6 * std::max(1.0, std::abs(v));
-        }
-        if (type == "string") {
-            if (!c[3].quoted) throw ScriptError(n, "a string pref's value goes in double quotes");
-            expected = fmt::format("pref string {} {}", key, quote(c[3].text));
-            return t == SettingsStore::Type::String && store.getString(key) == c[3].text;
-        }
-        throw ScriptError(n, "pref type must be int, float or string, got " + type);
-    }
-    if (what == "no-pref") {
-        need(1, "no-pref KEY");
-        expected = "no pref " + c[1].text;
-        got = describePref(session_.store(), c[1].text);
-        return !session_.store().hasKey(c[1].text);
-    }
-    // The services' conditions work before boot too (they look at the simulated world).
-    if (auto held = serviceCondition(session_, c, n, expected, got)) return *held;
+void Console::failOnUnexpectedErrors() {
+    for (const ErrorLine& e : errors_)
+        if (!e.expected)
+            throw Failure{e.scriptLine, fmt::format("expected no error the script did not expect (expect log, allow-error), "
+                                                    "got error \"{}\"",
+                                                    e.text)};
+}
 
-    Runtime& rt = runtime(n);
-    if (what == "scene") {
-        need(1, "scene N");
-        const int index = whole(c[1], n);
-        expected = fmt::format("scene {}", index);
-        got = fmt::format("scene {}", rt.scenes().current());
-        return rt.scenes().current() == index;
-    }
-    if (what == "loaded") {
-        need(1, "loaded N");
-        const int index = whole(c[1], n);
-        const auto& history = rt.scenes().loadHistory();
-        expected = fmt::format("a load of scene {}", index);
-        std::string seen;
-        for (std::size_t i = std::min(conditionLoadsFrom_, history.size()); i < history.size(); ++i) {
-            seen += (seen.empty() ? "" : ", ") + std::to_string(history[i]);
-            if (history[i] == index) return true;
-        }
-        got = seen.empty() ? "no load" : "loads of " + seen;
-        return false;
-    }
-    if (what == "active" || what == "inactive" || what == "active-self" || what == "inactive-self") {
-        need(1, "active|inactive|active-self|inactive-self REF");
-        Object* o = resolveReference(rt, c[1].text, n).standsForObject();
-        if (!o) throw ScriptError(n, c[1].text + " is not an object");
-        const bool self = what.ends_with("-self");
-        const bool want = what.starts_with("active");
-        const bool is = self ? o->activeSelf() : o->activeInHierarchy();
-        const char* word = self ? "active-self" : "active";
-        expected = fmt::format("{} {}", o->path(), want ? word : (self ? "inactive-self" : "inactive"));
-        got = is ? word : (self ? "inactive-self" : "inactive");
-        return is == want;
-    }
-    if (what == "text") {
-        need(2, "text REF \"S\"");
-        if (!c[2].quoted) throw ScriptError(n, "the expected text goes in double quotes");
-        Target t = resolveReference(rt, c[1].text, n);
-        std::string shown;
-        if (t.isField() && t.value.is<std::string>()) shown = t.value.as<std::string>();
-        else if (auto* text = t.as<Text>()) shown = text->text;
-        else if (auto* input = t.as<InputField>()) shown = input->text();
-        else throw ScriptError(n, c[1].text + " shows no text");
-        expected = "text " + quote(c[2].text);
-        got = quote(shown);
-        return shown == c[2].text;
-    }
-    if (what == "value") {
-        if (c.size() != 3 && c.size() != 4) throw ScriptError(n, "usage: expect value REF X [TOL]");
-        const double want = number(c[2], n);
-        const double tol = c.size() == 4 ? number(c[3], n) : 1e-6;
-        Target t = resolveReference(rt, c[1].text, n);
-        double is = 0;
-        if (t.isField()) {
-            if (auto* f = t.value.get<float>()) is = *f;
-            else if (auto* i = t.value.get<std::int32_t>()) is = *i;
-            else throw ScriptError(n, c[1].text + " is not a number");
-        } else if (auto* slider = t.as<Slider>()) {
-            is = slider->value();
-        } else if (auto* image = t.as<Image>()) {
-            is = image->fillAmount();
-        } else {
-            throw ScriptError(n, c[1].text + " is not a slider, an image or a numeric field");
-        }
-        expected = fmt::format("value {}", want) + (c.size() == 4 ? fmt::format(" within {}", tol) : "");
-        got = fmt::format("{}", is);
-        return std::abs(is - want) <= tol;
-    }
-    if (what == "field") {
-        need(2, "field REF V");
-        Target t = resolveReference(rt, c[1].text, n);
-        if (!t.isField()) throw ScriptError(n, c[1].text + " is not a field");
-        const Value want = parseValue(rt, *t.fieldType(), c[2], n);
-        expected = fmt::format("{} = {}", c[1].text, toString(want));
-        got = toString(t.value);
-        return sameValue(t.value, want);
-    }
-    if (what == "interactable" || what == "not-interactable") {
-        need(1, "interactable|not-interactable REF");
-        Target t = resolveReference(rt, c[1].text, n);
-        bool is = false;
-        if (auto* b = t.as<Button>()) is = b->interactable;
-        else if (auto* input = t.as<InputField>()) is = input->interactable;
-        else throw ScriptError(n, c[1].text + " is not a button");
-        const bool want = what == "interactable";
-        expected = fmt::format("{} {}", c[1].text, what);
-        got = is ? "interactable" : "not interactable";
-        return is == want;
-    }
-    if (what == "playing" || what == "not-playing") {
-        need(1, "playing|not-playing REF");
-        auto* source = resolveReference(rt, c[1].text, n).as<AudioSource>();
-        if (!source) throw ScriptError(n, c[1].text + " is not an audio source");
-        const bool want = what == "playing";
-        expected = fmt::format("{} {}", c[1].text, what);
-        got = source->isPlaying() ? "playing" : "not playing";
-        return source->isPlaying() == want;
-    }
-    if (what == "listener-volume") {
-        need(1, "listener-volume X");
-        const double want = number(c[1], n);
-        expected = fmt::format("listener volume {}", want);
-        got = fmt::format("{}", rt.media().listenerVolume());
-        return std::abs(rt.media().listenerVolume() - want) <= 1e-6;
-    }
-    if (what == "timescale") {
-        need(1, "timescale X");
-        const double want = number(c[1], n);
-        expected = fmt::format("time scale {}", want);
-        got = fmt::format("{}", rt.time().timeScale());
-        return std::abs(rt.time().timeScale() - want) <= 1e-9;
-    }
-    if (what == "log" || what == "no-log") {
-        need(1, "log|no-log \"S\"");
-        if (!c[1].quoted) throw ScriptError(n, "the log text goes in double quotes");
-        const std::size_t count = rt.log().count(c[1].text, logMark_);
-        if (what == "log") {
-            expected = "a log line containing " + quote(c[1].text);
-            got = "none";
-            return count > 0;
-        }
-        expected = "no log line containing " + quote(c[1].text);
-        got = fmt::format("{} such line(s)", count);
-        return count == 0;
-    }
-    if (what == "log-count") {
-        need(2, "log-count \"S\" N");
-        if (!c[1].quoted) throw ScriptError(n, "the log text goes in double quotes");
-        const auto want = static_cast<std::size_t>(whole(c[2], n));
-        const std::size_t count = rt.log().count(c[1].text, logMark_);
-        expected = fmt::format("{} log line(s) containing {}", want, quote(c[1].text));
-        got = std::to_string(count);
-        return count == want;
-    }
-    if (what == "elapsed" || what == "elapsed-game") {
-        need(2, "elapsed|elapsed-game A B");
-        const double a = number(c[1], n), b = number(c[2], n);
-        const double is = what == "elapsed" ? elapsedReal_ : elapsedGame_;
-        expected = fmt::format("{} between {} and {} s", what == "elapsed" ? "real time" : "game time", a, b);
-        got = fmt::format("{} s", is);
-        return is >= a - 1e-9 && is <= b + 1e-9;
-    }
-    throw ScriptError(n, "unknown condition " + what);
+const std::vector<std::pair<std::string, Console::Condition>>& Console::conditions() {
+    using Tokens = std::vector<ScriptToken>;
+    static const std::vector<std::pair<std::string, Condition>> table = [] {
+        std::vector<std::pair<std::string, Condition>> t;
+        auto add = [&t](std::vector<std::string> usages, decltype(Condition::holds) holds) {
+            Condition c;
+            for (auto& u : usages) c.forms.emplace_back(u);
+            c.holds = std::move(holds);
+            t.emplace_back(c.forms.front().name, std::move(c));
+        };
+        // The stored settings and the services' conditions work before boot too.
+        add({"pref int KEY N", "pref float KEY X", "pref string KEY \"S\""},
+            [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+                SettingsStore& store = self.session_.store();
+                const std::string& type = c[1].text;
+                const std::string& key = c[2].text;
+                got = describePref(store, key);
+                auto t = store.typeOf(key);
+                if (type == "int") {
+                    const auto v = whole(c[3], n);
+                    expected = fmt::format("pref int {} {}", key, v);
+                    return t == SettingsStore::Type::Int && store.getInt(key) == v;
+                }
+                if (type == "float") {
+                    const double v = number(c[3], n);
+                    expected = fmt::format("pref float {} {}", key, v);
+                    return t == SettingsStore::Type::Float &&
+                           std::abs(store.getFloat(key) - v) <= 1e-6 * std::max(1.0, std::abs(v));
+                }
+                expected = fmt::format("pref string {} {}", key, quote(c[3].text));
+                return t == SettingsStore::Type::String && store.getString(key) == c[3].text;
+            });
+        add({"no-pref KEY"}, [](Console& self, const Tokens& c, int, std::string& expected, std::string& got) {
+            expected = "no pref " + c[1].text;
+            got = describePref(self.session_.store(), c[1].text);
+            return !self.session_.store().hasKey(c[1].text);
+        });
+        for (const std::string& usage : serviceConditionUsages())
+            add({usage}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+                return *serviceCondition(self.session_, c, n, expected, got);
+            });
+
+        add({"scene N"}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+            Runtime& rt = self.runtime(n);
+            const int index = whole(c[1], n);
+            expected = fmt::format("scene {}", index);
+            got = fmt::format("scene {}", rt.scenes().current());
+            return rt.scenes().current() == index;
+        });
+        add({"loaded N"}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+            const int index = whole(c[1], n);
+            const auto& history = self.runtime(n).scenes().loadHistory();
+            expected = fmt::format("a load of scene {}", index);
+            std::string seen;
+            for (std::size_t i = std::min(self.conditionLoadsFrom_, history.size()); i < history.size(); ++i) {
+                seen += (seen.empty() ? "" : ", ") + std::to_string(history[i]);
+                if (history[i] == index) return true;
+            }
+            got = seen.empty() ? "no load" : "loads of " + seen;
+            return false;
+        });
+        for (const char* usage : {"active REF", "inactive REF", "active-self REF", "inactive-self REF"})
+            add({usage}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+                const std::string& what = c[0].text;
+                Object* o = resolveReference(self.runtime(n), c[1].text, n).standsForObject();
+                if (!o) throw ScriptError(n, c[1].text + " is not an object");
+                const bool own = what.ends_with("-self");
+                const bool want = what.starts_with("active");
+                const bool is = own ? o->activeSelf() : o->activeInHierarchy();
+                const char* word = own ? "active-self" : "active";
+                expected = fmt::format("{} {}", o->path(), want ? word : (own ? "inactive-self" : "inactive"));
+                got = is ? word : (own ? "inactive-self" : "inactive");
+                return is == want;
+            });
+        add({"text REF \"S\""}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+            Target t = resolveReference(self.runtime(n), c[1].text, n);
+            std::string shown;
+            if (t.isField() && t.value.is<std::string>()) shown = t.value.as<std::string>();
+            else if (auto* text = t.as<Text>()) shown = text->text;
+            else if (auto* input = t.as<InputField>()) shown = input->text();
+            else throw ScriptError(n, c[1].text + " shows no text");
+            expected = "text " + quote(c[2].text);
+            got = quote(shown);
+            return shown == c[2].text;
+        });
+        add({"value REF X [TOL]"}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+            const double want = number(c[2], n);
+            const double tol = c.size() == 4 ? number(c[3], n) : 1e-6;
+            Target t = resolveReference(self.runtime(n), c[1].text, n);
+            double is = 0;
+            if (t.isField() && !t.value.is<Ref>()) {  // a field that refers to a widget stands for it
+                if (auto* f = t.value.get<float>()) is = *f;
+                else if (auto* i = t.value.get<std::int32_t>()) is = *i;
+                else throw ScriptError(n, c[1].text + " is not a number");
+            } else if (auto* slider = t.as<Slider>()) {
+                is = slider->value();
+            } else if (auto* image = t.as<Image>()) {
+                is = image->fillAmount();
+            } else {
+                throw ScriptError(n, c[1].text + " is not a slider, an image or a numeric field");
+            }
+            expected = fmt::format("value {}", want) + (c.size() == 4 ? fmt::format(" within {}", tol) : "");
+            got = fmt::format("{}", is);
+            return std::abs(is - want) <= tol;
+        });
+        add({"field REF VALUE"}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+            Runtime& rt = self.runtime(n);
+            Target t = resolveReference(rt, c[1].text, n);
+            if (!t.isField()) throw ScriptError(n, c[1].text + " is not a field");
+            const Value want = parseValue(rt, *t.fieldType(), c[2], n);
+            expected = fmt::format("{} = {}", c[1].text, toString(want));
+            got = toString(t.value);
+            return sameValue(t.value, want);
+        });
+        for (const char* usage : {"interactable REF", "not-interactable REF"})
+            add({usage}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+                Target t = resolveReference(self.runtime(n), c[1].text, n);
+                bool is = false;
+                if (auto* b = t.as<Button>()) is = b->interactable;
+                else if (auto* input = t.as<InputField>()) is = input->interactable;
+                else throw ScriptError(n, c[1].text + " is not a button");
+                expected = fmt::format("{} {}", c[1].text, c[0].text);
+                got = is ? "interactable" : "not interactable";
+                return is == (c[0].text == "interactable");
+            });
+        for (const char* usage : {"playing REF", "not-playing REF"})
+            add({usage}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+                auto* source = resolveReference(self.runtime(n), c[1].text, n).as<AudioSource>();
+                if (!source) throw ScriptError(n, c[1].text + " is not an audio source");
+                expected = fmt::format("{} {}", c[1].text, c[0].text);
+                got = source->isPlaying() ? "playing" : "not playing";
+                return source->isPlaying() == (c[0].text == "playing");
+            });
+        add({"listener-volume X"}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+            const double want = number(c[1], n);
+            const double is = self.runtime(n).media().listenerVolume();
+            expected = fmt::format("listener volume {}", want);
+            got = fmt::format("{}", is);
+            return std::abs(is - want) <= 1e-6;
+        });
+        add({"timescale X"}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+            const double want = number(c[1], n);
+            const double is = self.runtime(n).time().timeScale();
+            expected = fmt::format("time scale {}", want);
+            got = fmt::format("{}", is);
+            return std::abs(is - want) <= 1e-9;
+        });
+        for (const char* usage : {"log \"S\"", "no-log \"S\""})
+            add({usage}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+                const std::size_t count = self.runtime(n).log().count(c[1].text, self.logMark_);
+                if (c[0].text == "log") {
+                    expected = "a log line containing " + quote(c[1].text);
+                    got = "none";
+                    if (count > 0) self.expectErrors(c[1].text);
+                    return count > 0;
+                }
+                expected = "no log line containing " + quote(c[1].text);
+                got = fmt::format("{} such line(s)", count);
+                return count == 0;
+            });
+        add({"log-count \"S\" N"}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+            const auto want = static_cast<std::size_t>(whole(c[2], n));
+            const std::size_t count = self.runtime(n).log().count(c[1].text, self.logMark_);
+            expected = fmt::format("{} log line(s) containing {}", want, quote(c[1].text));
+            got = std::to_string(count);
+            if (count == want) self.expectErrors(c[1].text);
+            return count == want;
+        });
+        for (const char* usage : {"elapsed A B", "elapsed-game A B"})
+            add({usage}, [](Console& self, const Tokens& c, int n, std::string& expected, std::string& got) {
+                const double a = number(c[1], n), b = number(c[2], n);
+                const bool real = c[0].text == "elapsed";
+                const double is = real ? self.elapsedReal_ : self.elapsedGame_;
+                expected = fmt::format("{} between {} and {} s", real ? "real time" : "game time", a, b);
+                got = fmt::format("{} s", is);
+                return is >= a - 1e-9 && is <= b + 1e-9;
+            });
+        return t;
+    }();
+    return table;
+}
+
+bool Console::holds(const std::vector<ScriptToken>& cond, int line, std::string& expected, std::string& got) {
+    for (auto& [name, c] : conditions())
+        if (name == cond[0].text) return c.holds(*this, cond, line, expected, got);
+    throw ScriptError(line, "unknown condition " + cond[0].text);
 }
 
 void Console::waitUntil(const ScriptLine& l) {
@@ -566,10 +686,9 @@ void Console::waitUntil(const ScriptLine& l) {
     std::vector<ScriptToken> cond(l.tokens.begin() + 1, l.tokens.end());
     double bound = kDefaultWaitBound;
     if (cond.size() >= 2 && cond[cond.size() - 2].text == "within" && !cond[cond.size() - 2].quoted) {
-        bound = number(cond.back(), n);
+        bound = scriptSeconds(cond.back(), n);
         cond.resize(cond.size() - 2);
     }
-    if (cond.empty()) throw ScriptError(n, "usage: wait-until CONDITION [within SECONDS]");
     Runtime& rt = runtime(n);
     const double real0 = rt.time().realClock(), game0 = rt.time().gameClock();
     conditionLoadsFrom_ = rt.scenes().loadHistory().size();

@@ -44,6 +44,9 @@ std::pair<std::string, std::string> splitOperation(const std::string& text);
 template <class T>
 T* Target::as() const {
     if (auto* t = dynamic_cast<T*>(component)) return t;
+    if (field)  // a field that refers to a T stands for it
+        if (auto* r = value.get<Ref>())
+            if (auto* t = dynamic_cast<T*>(Trackable::resolve(r->id))) return t;
     if (Object* o = standsForObject()) return o->getComponent<T>();
     return nullptr;
 }

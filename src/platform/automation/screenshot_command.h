@@ -20,8 +20,11 @@ using ScreenshotCamera = std::function<std::string(Runtime& runtime, const std::
 /// The camera `screenshot` uses from now on (an empty one: none).
 void setScreenshotCamera(ScreenshotCamera camera);
 
-/// Runs `screenshot FILE.png`; false when `line` is another command. Throws ScriptError on bad
-/// use, or when there is nothing to draw with or the file cannot be written.
-bool runScreenshotCommand(Session& session, const ScriptLine& line);
+/// Checks a `screenshot FILE.png` line before the script runs; ScriptError when the file is not
+/// a .png.
+void checkScreenshotCommand(const ScriptLine& line);
+/// Runs `screenshot FILE.png`. Throws ScriptError when there is nothing to draw with, no running
+/// game, or the file cannot be written.
+void runScreenshotCommand(Session& session, const ScriptLine& line);
 
 }  // namespace haulage

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "platform/automation/command_forms.h"
 #include "platform/automation/session.h"
 #include "platform/services/services.h"
 
@@ -21,18 +21,6 @@ namespace {
 
 void needCount(const ScriptLine& l, std::size_t count, const char* text) {
     if (l.tokens.size() != count) usage(l.number, text);
-}
-
-double seconds(const ScriptToken& t, int line, const char* text) {
-    std::size_t used = 0;
-    double v = -1;
-    try {
-        if (!t.quoted) v = std::stod(t.text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (t.quoted || used != t.text.size() || !std::isfinite(v) || v < 0) usage(line, text);
-    return v;
 }
 
 std::int64_t wholeNumber(const ScriptToken& t, int line, const char* text) {
@@ -92,10 +80,10 @@ void adsCommand(Simulation& sim, const ScriptLine& l) {
         for (AdFormat f : formats(tk[2], n, true, text)) sim.format(f).fill = tk[3].text == "on";
     } else if (what == "latency") {
         needCount(l, 3, "ads latency SECONDS");
-        sim.loadLatency = seconds(tk[2], n, "ads latency SECONDS");
+        sim.loadLatency = scriptSeconds(tk[2], n);
     } else if (what == "dwell") {
         needCount(l, 3, "ads dwell SECONDS");
-        sim.dwell = seconds(tk[2], n, "ads dwell SECONDS");
+        sim.dwell = scriptSeconds(tk[2], n);
     } else if (what == "viewer") {
         constexpr const char* text = "ads viewer watch|close";
         needCount(l, 3, text);
@@ -132,11 +120,40 @@ void adsCommand(Simulation& sim, const ScriptLine& l) {
 
 }  // namespace
 
-bool runServiceCommand(Session& session, const ScriptLine& l) {
+const std::vector<std::string>& serviceCommandUsages() {
+    static const std::vector<std::string> usages = {
+        "net none|carrier|lan",
+        "ads fill banner|mrec|interstitial|rewarded|appopen|all on|off",
+        "ads latency SECONDS",
+        "ads dwell SECONDS",
+        "ads viewer watch|close",
+        "ads paid FORMAT MICROS CURRENCY",
+        "ads adapters NAME:ready|notready ...",
+        "fail SERVICE [CODE]",
+        "heal SERVICE|all",
+        "memory MB",
+        "platform android|editor|other",
+        "clock \"YYYY-MM-DD HH:MM\"",
+        "clock YYYY-MM-DD HH:MM",
+    };
+    return usages;
+}
+
+const std::vector<std::string>& serviceConditionUsages() {
+    static const std::vector<std::string> usages = {
+        "ad-showing banner|mrec|interstitial|rewarded|appopen",
+        "no-ad-showing",
+        "analytics N",
+        "notifications N",
+        "browser-opened \"ADDRESS\"",
+    };
+    return usages;
+}
+
+bool runServiceCommand(Simulation& sim, const ScriptLine& l) {
     const std::string& cmd = l.tokens[0].text;
     const auto& tk = l.tokens;
     const int n = l.number;
-    Simulation& sim = session.simulation();
 
     if (cmd == "net") {
         constexpr const char* text = "net none|carrier|lan";

@@ -14,8 +14,15 @@ namespace haulage {
 
 class Session;
 
-/// Runs a service command; false when `line` is not one. Throws ScriptError on bad use.
-bool runServiceCommand(Session& session, const ScriptLine& line);
+class Simulation;
+
+/// The usage lines of the service commands and of the service conditions (without "expect").
+const std::vector<std::string>& serviceCommandUsages();
+const std::vector<std::string>& serviceConditionUsages();
+
+/// Runs a service command on `simulation`; false when `line` is not one. Throws ScriptError
+/// on bad use. (A scratch simulation checks a line without changing the session's world.)
+bool runServiceCommand(Simulation& simulation, const ScriptLine& line);
 /// Evaluates a service condition (the tokens after "expect"); nullopt when it is not one.
 std::optional<bool> serviceCondition(Session& session, const std::vector<ScriptToken>& condition, int line,
                                      std::string& expected, std::string& got);

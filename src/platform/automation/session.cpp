@@ -13,6 +13,11 @@ Session::Session(Options options) : options_(std::move(options)) {
     startupLog_.setEchoToStderr(options_.logToStderr);
     store_ = std::make_unique<SettingsStore>(
         SettingsStore::Options{options_.dataDir / SettingsStore::kFileName, &startupLog_});
+    store_->onWriteFailure([this](const std::string& why) {
+        if (!storeFailure_.empty()) return;
+        storeFailure_ = why;
+        if (simulation_) simulation_->deviceNotice = "Progress cannot be saved: " + why;
+    });
     content_ = std::make_shared<Content>(options_.assetsDir);
     (void)content_->sceneTable();  // refuse bad content before anything runs
     simulation_ = std::make_shared<Simulation>();
@@ -41,6 +46,7 @@ void Session::createRuntime() {
     runtime_->useSimulation(simulation_);
     if (!options_.scripted) runtime_->log().setKeepLines(false);
     runtime_->setStore(store_.get());
+    store_->setLog(&runtime_->log());
     runtime_->scenes().setBackgroundLoadTime(options_.backgroundLoadTime);
     content_->addScenesTo(runtime_->scenes());
     loadMediaLibrary(options_.assetsDir, runtime_->media());
@@ -57,7 +63,8 @@ void Session::boot(int buildIndex) {
 void Session::quit() {
     if (!runtime_) return;
     runtime_->quit();
-    runtime_.reset();
+    runtime_.reset();  // behaviours may still write as they go, into the runtime's log
+    store_->setLog(&startupLog_);
     store_->sync();
 }
 

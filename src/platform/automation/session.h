@@ -55,6 +55,13 @@ public:
     /// Sets every static (shared) field of every registered class back to its default.
     static void resetProcessState();
 
+    /// The log of store messages written while no runtime runs (before boot, after quit).
+    Log& startupLog() { return startupLog_; }
+    /// Why the first write to the stored settings failed; empty while every write has worked.
+    /// A failed write is an error line in the running runtime's log, and the player is told
+    /// once ("Progress cannot be saved: ...", the device's notice) while play goes on.
+    const std::string& storeFailure() const { return storeFailure_; }
+
     /// Called with every new runtime, before its first scene loads (services hook in here).
     void onRuntimeCreated(std::function<void(Runtime&)> hook) { runtimeHooks_.push_back(std::move(hook)); }
 
@@ -62,12 +69,14 @@ private:
     void createRuntime();
 
     Options options_;
+    // Before the store: the store writes into it up to its last sync, in its destructor.
+    Log startupLog_;  // store messages while no runtime exists
     std::unique_ptr<SettingsStore> store_;
     std::shared_ptr<Content> content_;
     std::shared_ptr<Simulation> simulation_;
     std::unique_ptr<Runtime> runtime_;
     std::vector<std::function<void(Runtime&)>> runtimeHooks_;
-    Log startupLog_;  // store warnings before any runtime exists
+    std::string storeFailure_;  // why the first failed write failed
 };
 
 }  // namespace haulage

@@ -108,6 +108,16 @@ Object::~Object() = default;
 
 Runtime& Object::runtime() const { return world_->runtime(); }
 
+void Object::setName(std::string name) {
+    name_ = std::move(name);
+    world_->indexChanged();
+}
+
+void Object::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    world_->indexChanged();
+}
+
 void Object::setLayer(int layer) {
     assert(layer >= 0 && layer < 32 && "layers are 0 to 31");
     layer_ = layer;

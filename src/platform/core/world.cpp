@@ -167,6 +167,10 @@ Object& World::cloneTree(const Object& original, Transform* parent, std::vector<
     map.emplace_back(original.trackId(), &copy);
     for (auto& c : original.components_) {
         Component& cc = copy.attach(c->clone());  // the copy is staged: nothing activates yet
+        // Every described field is copied through the class description, so a class whose
+        // copy constructor is written by hand (it owns engine state) cannot forget a new field.
+        for (const FieldInfo& f : c->classInfo().fields)
+            if (!f.isStatic) f.set(&cc, f.get(c.get()));
         map.emplace_back(c->trackId(), &cc);
     }
     for (Object* child : original.transform_.children_) cloneTree(*child, &copy.transform_, map);
@@ -323,46 +327,86 @@ void World::keepAcrossLoads(Object& o) {
 
 // ---- finding and ordering ------------------------------------------------------------------
 
+void World::rebuildIndex() const {
+    Index& ix = index_;
+    ix.loaded.clear();
+    ix.byName.clear();
+    ix.byTag.clear();
+    ix.byClass.clear();
+    std::vector<Object*> pending;  // depth-first without recursion: deep scenes are allowed
+    for (const auto* roots : {&persistentRoots_, &sceneRoots_}) {
+        for (auto it = roots->rbegin(); it != roots->rend(); ++it) pending.push_back(*it);
+        while (!pending.empty()) {
+            Object* o = pending.back();
+            pending.pop_back();
+            ix.loaded.push_back(o);
+            const auto& children = o->transform_.children_;
+            for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+        }
+    }
+    for (Object* o : ix.loaded) {
+        ix.byName[o->name_].push_back(o);
+        ix.byTag[o->tag_].push_back(o);
+    }
+    ix.stale = false;
+}
+
+const std::vector<Object*>& World::loadedObjects() const {
+    if (index_.stale) rebuildIndex();
+    return index_.loaded;
+}
+
+const std::vector<Component*>& World::componentsOf(std::type_index query, bool (*matches)(const Component&)) const {
+    if (index_.stale) rebuildIndex();
+    auto [it, added] = index_.byClass.try_emplace(query);
+    if (added)
+        for (Object* o : index_.loaded)
+            for (auto& c : o->components_)
+                if (matches(*c)) it->second.push_back(c.get());
+    return it->second;
+}
+
 void World::visitLoaded(const std::function<void(Object&)>& visit) const {
-    std::function<void(Object&)> walk = [&](Object& o) {
-        visit(o);
-        for (Object* c : o.transform_.children_) walk(*c);
-    };
-    for (Object* r : persistentRoots_) walk(*r);
-    for (Object* r : sceneRoots_) walk(*r);
+    // A copy: a visitor that changes the hierarchy must not pull the list from under the walk.
+    const std::vector<Object*> objects = loadedObjects();
+    for (Object* o : objects) visit(*o);
+}
+
+namespace {
+const std::vector<Object*> kNone;
 }
 
 Object* World::findByName(std::string_view name) const {
-    Object* found = nullptr;
-    visitLoaded([&](Object& o) {
-        if (!found && o.activeInHierarchy_ && o.name_ == name) found = &o;
-    });
-    return found;
+    if (index_.stale) rebuildIndex();
+    const auto it = index_.byName.find(std::string(name));
+    for (Object* o : it == index_.byName.end() ? kNone : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
 }
 
 Object* World::findWithTag(std::string_view tag) const {
-    Object* found = nullptr;
-    visitLoaded([&](Object& o) {
-        if (!found && o.activeInHierarchy_ && o.tag_ == tag) found = &o;
-    });
-    return found;
+    if (index_.stale) rebuildIndex();
+    const auto it = index_.byTag.find(std::string(tag));
+    for (Object* o : it == index_.byTag.end() ? kNone : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
 }
 
 std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
+    if (index_.stale) rebuildIndex();
     std::vector<Object*> out;
-    visitLoaded([&](Object& o) {
-        if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
-    });
+    const auto it = index_.byTag.find(std::string(tag));
+    for (Object* o : it == index_.byTag.end() ? kNone : it->second)
+        if (o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 
 std::vector<Behaviour*> World::behavioursInOrder() {
     if (orderDirty_) {
         order_.clear();
-        visitLoaded([&](Object& o) {
-            for (auto& c : o.components_)
+        for (Object* o : loadedObjects())
+            for (auto& c : o->components_)
                 if (auto* b = dynamic_cast<Behaviour*>(c.get())) order_.push_back(b);
-        });
         orderDirty_ = false;
     }
     return order_;

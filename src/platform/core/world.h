@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -65,24 +67,23 @@ public:
     /// The first active object with this tag, or null.
     Object* findWithTag(std::string_view tag) const;
     std::vector<Object*> findAllWithTag(std::string_view tag) const;
-    /// The first live behaviour or enabled runtime component of class T among loaded objects.
+    /// The first live behaviour or runtime component of class T (or derived from it) among
+    /// active loaded objects, in load order.
     template <class T>
     T* findFirst() const {
-        T* found = nullptr;
-        visitLoaded([&](Object& o) {
-            if (found || !o.activeInHierarchy()) return;
-            for (auto& c : o.components()) {
-                auto* t = dynamic_cast<T*>(c.get());
-                if (!t) continue;
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isLive()) continue;
-                found = t;
-                return;
-            }
-        });
-        return found;
+        const auto& candidates = componentsOf(typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+        for (Component* c : candidates) {
+            if (!c->object().activeInHierarchy()) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isLive()) continue;
+            return static_cast<T*>(dynamic_cast<T*>(c));
+        }
+        return nullptr;
     }
     /// Every loaded object (persistent first, then the scene), depth-first.
     void visitLoaded(const std::function<void(Object&)>& visit) const;
+    /// The same objects as a list, kept between changes of the hierarchy (do not hold it
+    /// across a change: it is rebuilt).
+    const std::vector<Object*>& loadedObjects() const;
 
     /// Behaviours in run order: persistent objects, then the scene's objects in hierarchy
     /// order (roots instantiated at run time come after those the scene file made, in creation
@@ -115,7 +116,16 @@ private:
     Object& stagedCopy(const Object& original);
     void placeStaged(Object& copy, Transform* parent);
     Object& cloneTree(const Object& original, Transform* parent, std::vector<std::pair<TrackId, Trackable*>>& map);
-    void orderChanged() { orderDirty_ = true; }
+    void orderChanged() {
+        orderDirty_ = true;
+        indexChanged();
+    }
+    /// Names, tags, the hierarchy or the components changed: the look-up indices are stale.
+    void indexChanged() { index_.stale = true; }
+    /// Loaded components that `matches` accepts, in load order; `query` names the question,
+    /// so each kind of question is answered by one scan per change of the world.
+    const std::vector<Component*>& componentsOf(std::type_index query, bool (*matches)(const Component&)) const;
+    void rebuildIndex() const;
 
     Runtime& runtime_;
     std::vector<std::unique_ptr<Object>> objects_;  // every object; Object::slot_ indexes it
@@ -128,6 +138,19 @@ private:
     std::vector<Behaviour*> order_;
     bool orderDirty_ = true;
     bool tearingDown_ = false;
+
+    /// Look-ups by name, tag and class without walking every object: the loaded objects in
+    /// load order, and for each name and tag the objects that carry it, in the same order.
+    /// Rebuilt on the first look-up after a change; answers filter by activity, which changes
+    /// far more often than the hierarchy and costs nothing to check.
+    struct Index {
+        bool stale = true;
+        std::vector<Object*> loaded;
+        std::unordered_map<std::string, std::vector<Object*>> byName;
+        std::unordered_map<std::string, std::vector<Object*>> byTag;
+        std::unordered_map<std::type_index, std::vector<Component*>> byClass;
+    };
+    mutable Index index_;
 };
 
 }  // namespace haulage

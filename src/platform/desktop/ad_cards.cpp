@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/desktop/widget_layer.h"
@@ -45,6 +46,13 @@ void drawAdCards(ImDrawList& list, const Simulation& simulation, Vec2 screen, Ve
     list.AddRectFilled(ImVec2(0, 0), ImVec2(window.x, window.y), packedColor(Vec4(0.12f, 0.12f, 0.16f, 0.97f)));
     drawLabel(list, card, std::string("Advertisement (") + toString(*simulation.showing) + ")", 72 * scale.y,
               Vec4(1, 1, 1, 1), true);
+}
+
+void drawDeviceNotice(ImDrawList& list, const std::string& notice, Vec2 window) {
+    const float pixels = std::max(18.0f, window.y / 30);
+    const WidgetBox strip{nullptr, Vec2(0), Vec2(window.x, pixels * 3), 1};
+    list.AddRectFilled(ImVec2(0, 0), ImVec2(strip.max.x, strip.max.y), packedColor(Vec4(0.55f, 0.08f, 0.08f, 0.95f)));
+    drawLabel(list, strip, notice, pixels, Vec4(1, 1, 1, 1), true);
 }
 
 }  // namespace haulage

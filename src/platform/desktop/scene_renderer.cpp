@@ -34,15 +34,29 @@ uniform mat4 sunViewProjection;
 uniform int worldUv;      // unit shapes: the texture is laid in metres over the world
 uniform vec2 tiling;
 uniform vec2 uvOffset;
+uniform vec3 eye;
+uniform vec3 sunDirection;
+uniform vec3 sunColor;
+uniform vec3 skyAmbient;
+uniform vec3 groundAmbient;
 out vec3 worldPos;
 out vec3 worldNormal;
 out vec2 texUv;
 out vec4 sunPos;
+out vec3 litAmbient;  // the sky's light and the sun's, before the shadow: flat faces light evenly
+out vec3 litSun;
+out float facing;
 void main() {
     vec4 w = model * vec4(position, 1.0);
     worldPos = w.xyz;
-    worldNormal = normalMatrix * normal;
-    vec3 n = abs(normalize(worldNormal));
+    vec3 normalOut = normalize(normalMatrix * normal);
+    if (dot(normalOut, eye - w.xyz) < 0.0) normalOut = -normalOut;  // the inside of a thin part
+    worldNormal = normalOut;
+    facing = dot(normalOut, -sunDirection);
+    // Wrapped diffuse keeps the shaded side soft, as a low-poly look wants.
+    litSun = sunColor * clamp((facing + 0.15) / 1.15, 0.0, 1.0);
+    litAmbient = mix(groundAmbient, skyAmbient, normalOut.y * 0.5 + 0.5);
+    vec3 n = abs(normalOut);
     vec2 planar = n.y > 0.6 ? w.xz : (n.x > n.z ? w.zy : w.xy);
     texUv = (worldUv == 1 ? planar * tiling : uv) + uvOffset;
     sunPos = sunViewProjection * w;
@@ -55,6 +69,9 @@ in vec3 worldPos;
 in vec3 worldNormal;
 in vec2 texUv;
 in vec4 sunPos;
+in vec3 litAmbient;
+in vec3 litSun;
+in float facing;
 uniform vec4 baseColor;
 uniform sampler2D baseTexture;
 uniform int hasTexture;
@@ -97,23 +114,17 @@ float sunShadow(float facing) {
 void main() {
     vec3 toEye = eye - worldPos;
     float distance = length(toEye);
-    vec3 v = toEye / max(distance, 1e-4);
-    vec3 n = normalize(worldNormal);
-    if (dot(n, v) < 0.0) n = -n;  // the inside of a thin part
     vec4 albedo = baseColor;
     if (hasTexture == 1) albedo *= texture(baseTexture, texUv);
     if (grain > 0.0) {
         float g = noise(worldPos.xz * 0.6);
         albedo.rgb *= 1.0 + grain * (g - 0.5);
     }
-    float facing = dot(n, -sunDirection);
     float shade = sunShadow(facing);
-    // Wrapped diffuse keeps the shaded side soft, as a low-poly look wants.
-    float diffuse = clamp((facing + 0.15) / 1.15, 0.0, 1.0);
-    vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
-    vec3 color = albedo.rgb * (ambient + sunColor * diffuse * shade);
+    vec3 color = albedo.rgb * (litAmbient + litSun * shade);
+    vec3 n = worldNormal;
     if (specular > 0.0) {  // the same for a whole surface: rough ones skip it
-        vec3 h = normalize(v - sunDirection);
+        vec3 h = normalize(toEye / max(distance, 1e-4) - sunDirection);
         color += sunColor * shade * pow(max(dot(n, h), 0.0), shininess) * specular;
     }
     for (int i = 0; i < lampCount; ++i) {
@@ -488,6 +499,7 @@ void SceneRenderer::useAssets(const std::filesystem::path& root) {
     if (models_ && root == root_) return;
     root_ = root;
     models_ = std::make_unique<ModelLibrary>(root);
+    modelProblemsTaken_ = 0;
     looks_ = Looks{};
     try {
         looks_ = readLooks((root / "materials.json").string());
@@ -602,9 +614,10 @@ void SceneRenderer::draw(const SceneView& view, int width, int height) {
     drawScene(view, viewProjection, view.eyePosition, pass,
               [&] { drawSky(viewProjection, view.eyePosition, pass.sky, pass.sunDirection, view.time); });
     drawParticles(view, viewProjection, view.eyePosition);
-    if (models_)
-        for (const std::string& p : models_->problems())
-            if (std::find(problems_.begin(), problems_.end(), p) == problems_.end()) problems_.push_back(p);
+    if (models_) {  // each problem once
+        const auto& found = models_->problems();
+        for (; modelProblemsTaken_ < found.size(); ++modelProblemsTaken_) problems_.push_back(found[modelProblemsTaken_]);
+    }
 }
 
 void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjection) {

@@ -84,6 +84,7 @@ private:
     Looks looks_;
     std::unique_ptr<ModelLibrary> models_;
     std::vector<std::string> problems_;
+    std::size_t modelProblemsTaken_ = 0;  // of models_->problems(), those already in problems_
     Program lit_, depth_, sky_, points_;
     Mesh box_, sphere_, cylinder_;
     std::uint32_t skyArray_ = 0, pointArray_ = 0, pointBuffer_ = 0;

@@ -62,6 +62,8 @@ float stick(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 
 constexpr const char* kLabelFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+/// How long a device notice stays on screen.
+constexpr std::uint32_t kNoticeMilliseconds = 10000;
 /// Each mouse pixel turns the look axes by this much (they run -1 to 1).
 constexpr float kLookPerPixel = 0.08f;
 
@@ -82,6 +84,8 @@ struct DesktopWindow::Parts {
     bool lookHeld = false;       // the right button is down
     bool cursorLocked = false;
     bool keepNext = false;
+    std::string notice;          // the device's notice being shown, and until when (SDL ticks)
+    std::uint32_t noticeUntil = 0;
     std::vector<std::uint8_t> kept;  // RGBA rows, top row first
     int keptWidth = 0, keptHeight = 0;
     bool shotWanted = false;  // F12 was pressed: the next frame is saved
@@ -100,6 +104,12 @@ struct DesktopWindow::Parts {
         widgets.layout(rt.world(), rt.input().screenSize(), windowSize);
         widgets.draw(*ImGui::GetBackgroundDrawList(), [this](std::string_view name) { return scene->texture(name); });
         drawAdCards(*ImGui::GetBackgroundDrawList(), rt.services().simulation(), rt.input().screenSize(), windowSize);
+        // A new device notice shows for a while over everything, once.
+        if (const std::string& shown = rt.services().simulation().deviceNotice; shown != notice) {
+            notice = shown;
+            noticeUntil = SDL_GetTicks() + kNoticeMilliseconds;
+        }
+        if (!notice.empty() && SDL_GetTicks() < noticeUntil) drawDeviceNotice(*ImGui::GetForegroundDrawList(), notice, windowSize);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }

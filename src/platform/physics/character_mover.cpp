@@ -20,15 +20,9 @@ HAULAGE_REGISTER(CharacterMover);
 
 CharacterMover::CharacterMover() : state_(std::make_unique<State>(*this)) {}
 
-CharacterMover::CharacterMover(const CharacterMover& other)
-    : Component(other),
-      radius(other.radius),
-      height(other.height),
-      center(other.center),
-      stepOffset(other.stepOffset),
-      slopeLimit(other.slopeLimit),
-      enabled(other.enabled),
-      state_(std::make_unique<State>(*this)) {}
+// The fields are copied by the world through the class description (World::cloneTree); the
+// copy gets engine state of its own.
+CharacterMover::CharacterMover(const CharacterMover& other) : Component(other), state_(std::make_unique<State>(*this)) {}
 
 CharacterMover::~CharacterMover() {
     if (state_->world) state_->world->remove(*state_);

@@ -19,12 +19,9 @@ HAULAGE_REGISTER(CapsuleCollider);
 
 Collider::Collider() : state_(std::make_unique<State>(*this)) {}
 
-Collider::Collider(const Collider& other)
-    : Component(other),
-      enabled(other.enabled),
-      isTrigger(other.isTrigger),
-      center(other.center),
-      state_(std::make_unique<State>(*this)) {}
+// The fields are copied by the world through the class description (World::cloneTree); the
+// copy gets engine state of its own.
+Collider::Collider(const Collider& other) : Component(other), state_(std::make_unique<State>(*this)) {}
 
 Collider::~Collider() {
     if (state_->world) state_->world->remove(*state_);

@@ -15,16 +15,9 @@ Joint::State::~State() = default;
 
 Joint::Joint() : state_(std::make_unique<State>(*this)) {}
 
-Joint::Joint(const Joint& other)
-    : Component(other),
-      connectedBody(other.connectedBody),
-      anchor(other.anchor),
-      connectedAnchor(other.connectedAnchor),
-      angularYMotion(other.angularYMotion),
-      angularYLimit(other.angularYLimit),
-      swingLimit(other.swingLimit),
-      enabled(other.enabled),
-      state_(std::make_unique<State>(*this)) {}
+// The fields are copied by the world through the class description (World::cloneTree); the
+// copy gets engine state of its own.
+Joint::Joint(const Joint& other) : Component(other), state_(std::make_unique<State>(*this)) {}
 
 Joint::~Joint() {
     if (state_->world) state_->world->remove(*state_);

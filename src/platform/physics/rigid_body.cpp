@@ -26,18 +26,9 @@ RigidBody::State::~State() = default;
 
 RigidBody::RigidBody() : state_(std::make_unique<State>(*this)) {}
 
-RigidBody::RigidBody(const RigidBody& other)
-    : Component(other),
-      mass(other.mass),
-      isKinematic(other.isKinematic),
-      useGravity(other.useGravity),
-      drag(other.drag),
-      angularDrag(other.angularDrag),
-      freezeRotationX(other.freezeRotationX),
-      freezeRotationY(other.freezeRotationY),
-      freezeRotationZ(other.freezeRotationZ),
-      centerOfMass(other.centerOfMass),
-      state_(std::make_unique<State>(*this)) {}
+// The fields are copied by the world through the class description (World::cloneTree); the
+// copy gets engine state of its own.
+RigidBody::RigidBody(const RigidBody& other) : Component(other), state_(std::make_unique<State>(*this)) {}
 
 RigidBody::~RigidBody() {
     if (state_->world) state_->world->remove(*state_);

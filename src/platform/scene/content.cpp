@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "platform/core/class_info.h"
 #include "platform/core/runtime.h"
@@ -58,6 +59,8 @@ private:
     void applyComponent(const JsonNode& node, Object& o, const std::string& path, bool inOverride);
     void applyOverride(const JsonNode& node, Object& root, const std::string& rootPath);
     Value convert(const FieldType& type, const JsonNode& v, const Where& w);
+    /// The value `v` stands for: itself, or what its { "config": KEY } leads to in config.json.
+    const JsonNode& followConfig(const JsonNode& v, const Where& w);
     Trackable* resolvePath(const std::string& text, const Where& w);
     Value convertRef(const FieldType& type, const JsonNode& v, const Where& w);
 
@@ -173,7 +176,7 @@ void FileBuilder::applyOverride(const JsonNode& ov, Object& root, const std::str
     }
     // Components in an override change existing ones; the other keys apply as usual.
     JsonNode rest = ov;
-    std::erase_if(rest.members, [](const auto& m) { return m.first == "components" || m.first == "path" || m.first == "name"; });
+    std::erase_if(rest.members, [](const auto& m) { return m.key == "components" || m.key == "path" || m.key == "name"; });
     applyObjectKeys(rest, target, path, false);
     if (const JsonNode* comps = ov.find("components")) {
         if (comps->type != JsonNode::Type::Array) fail(Where{file_, comps->line, path, {}}, "\"components\" must be an array");
@@ -243,14 +246,7 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
 Value FileBuilder::convert(const FieldType& type, const JsonNode& in, const Where& w) {
     using K = FieldType::Kind;
     // { "config": "key" } stands for a value of the game's configuration file.
-    if (in.type == JsonNode::Type::Object && in.members.size() == 1 && in.members[0].first == "config") {
-        const JsonNode& key = in.members[0].second;
-        if (key.type != JsonNode::Type::String) fail(w, "\"config\" must name a key of config.json");
-        const JsonNode* found = content_.config(key.string);
-        if (!found) fail(w, "config.json has no key " + key.string);
-        return convert(type, *found, w);
-    }
-    const JsonNode& v = in;
+    const JsonNode& v = followConfig(in, w);
     auto wrong = [&]() -> Value { fail(w, "expects " + type.describe() + ", got " + v.brief()); };
     auto number = [&](const JsonNode& n) -> float {
         if (!n.isNumber()) wrong();
@@ -371,6 +367,30 @@ Value FileBuilder::convert(const FieldType& type, const JsonNode& in, const Wher
     return wrong();
 }
 
+/// Whether `v` is { "config": ... }, a value of the game's configuration file.
+bool isConfigRef(const JsonNode& v) {
+    return v.type == JsonNode::Type::Object && v.members.size() == 1 && v.members[0].key == "config";
+}
+
+const JsonNode& FileBuilder::followConfig(const JsonNode& in, const Where& w) {
+    // A value of config.json may itself refer to another key: follow the chain, refusing one
+    // that comes back to a key it has been through.
+    std::vector<std::string> chain;
+    const JsonNode* at = &in;
+    while (isConfigRef(*at)) {
+        const JsonNode& key = at->members[0].value;
+        if (key.type != JsonNode::Type::String) fail(w, "\"config\" must name a key of config.json");
+        if (std::find(chain.begin(), chain.end(), key.string) != chain.end()) {
+            chain.push_back(key.string);
+            fail(w, "config.json keys refer to each other in a circle: " + fmt::format("{}", fmt::join(chain, " -> ")));
+        }
+        chain.push_back(key.string);
+        at = content_.config(key.string);
+        if (!at) fail(w, "config.json has no key " + key.string);
+    }
+    return *at;
+}
+
 Trackable* FileBuilder::resolvePath(const std::string& text, const Where& w) {
     if (text.empty() || text[0] != '/') fail(w, "a reference must be a path starting with /, got \"" + text + "\"");
     std::string objectPart = text;
@@ -404,7 +424,10 @@ Trackable* FileBuilder::resolvePath(const std::string& text, const Where& w) {
     if (classPart.empty()) return at;
     std::size_t index = 0;
     if (auto hash = classPart.find('#'); hash != std::string::npos) {
-        index = static_cast<std::size_t>(std::stoul(classPart.substr(hash + 1)));
+        const std::string digits = classPart.substr(hash + 1);
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+            fail(w, fmt::format("reference {}: \"#{}\" must be a component number from 0 to 999999", text, digits));
+        index = static_cast<std::size_t>(std::stoul(digits));
         classPart = classPart.substr(0, hash);
     }
     std::size_t seen = 0;
@@ -441,6 +464,14 @@ void FileBuilder::resolveDeferred() {
     }
 }
 
+/// Whether the normalised path `p` lies inside the normalised folder `dir`.
+bool inside(const std::filesystem::path& p, const std::filesystem::path& dir) {
+    auto d = dir.begin(), x = p.begin();
+    for (; d != dir.end() && !d->empty(); ++d, ++x)
+        if (x == p.end() || *x != *d) return false;
+    return x != p.end();
+}
+
 /// The top of a scene or prefab file: its kind key, its name, and its object list.
 const JsonNode& topLevel(const JsonNode& doc, const std::string& file, const char* kind, const char* listKey) {
     const Where top{file, doc.line, {}, {}};
@@ -453,6 +484,30 @@ const JsonNode& topLevel(const JsonNode& doc, const std::string& file, const cha
 }
 
 }  // namespace
+
+std::filesystem::path Content::contentFile(const std::string& file, const std::string& namedIn, int line) const {
+    const Where w{namedIn, line, {}, {}};
+    if (!usedFolders_) {
+        // The assets folder, and the folders of other content its scene table says it uses.
+        usedFolders_.emplace(1, root_.lexically_normal());
+        const std::string table = (root_ / kSceneTable).string();
+        if (std::filesystem::exists(table)) {
+            const JsonNode doc = readJsonFile(table);
+            if (const JsonNode* uses = doc.type == JsonNode::Type::Object ? doc.find("uses") : nullptr) {
+                if (uses->type != JsonNode::Type::Array) fail(Where{table, uses->line, {}, {}}, "\"uses\" must list folders");
+                for (const JsonNode& u : uses->items) {
+                    if (u.type != JsonNode::Type::String) fail(Where{table, u.line, {}, {}}, "\"uses\" must list folders");
+                    usedFolders_->push_back((root_ / u.string).lexically_normal());
+                }
+            }
+        }
+    }
+    const std::filesystem::path p = (root_ / file).lexically_normal();
+    const bool relative = !file.empty() && std::filesystem::path(file).is_relative();
+    if (!relative || std::none_of(usedFolders_->begin(), usedFolders_->end(), [&](const auto& dir) { return inside(p, dir); }))
+        fail(w, fmt::format("\"{}\" is not a file inside the assets folder (or a folder its scene table uses)", file));
+    return p;
+}
 
 std::map<int, std::string> Content::sceneTable() const {
     const std::string file = (root_ / kSceneTable).string();
@@ -467,6 +522,7 @@ std::map<int, std::string> Content::sceneTable() const {
         const JsonNode* path = e.find("file");
         if (!index || index->type != JsonNode::Type::Int || index->integer < 0) fail(w, "each scene needs a build \"index\" >= 0");
         if (!path || path->type != JsonNode::Type::String) fail(w, "each scene needs a \"file\"");
+        contentFile(path->string, file, path->line);
         if (!table.emplace(static_cast<int>(index->integer), path->string).second)
             fail(w, fmt::format("build index {} is listed twice", index->integer));
     }
@@ -482,7 +538,8 @@ void Content::addScenesTo(Scenes& scenes) {
 }
 
 void Content::buildScene(const std::string& file, World& world) {
-    const std::string path = (root_ / file).string();
+    const std::string table = (root_ / kSceneTable).string();
+    const std::string path = contentFile(file, table, 0).string();
     const JsonNode doc = readJsonFile(path);
     const JsonNode& objects = topLevel(doc, path, "scene", "objects");
     if (objects.type != JsonNode::Type::Array) fail(Where{path, objects.line, {}, {}}, "\"objects\" must be an array");
@@ -500,7 +557,18 @@ void Content::buildScene(const std::string& file, World& world) {
 Object& Content::prefab(const std::string& file, World& world) {
     auto it = prefabs_.find(file);
     if (it != prefabs_.end() && it->second.world == &world && it->second.object) return *it->second.object;
-    const std::string path = (root_ / file).string();
+    const std::string path = contentFile(file, file, 0).string();
+    // A prefab that uses itself, directly or through others, would be built for ever.
+    if (std::find(prefabsBuilding_.begin(), prefabsBuilding_.end(), file) != prefabsBuilding_.end()) {
+        std::vector<std::string> chain(std::find(prefabsBuilding_.begin(), prefabsBuilding_.end(), file), prefabsBuilding_.end());
+        chain.push_back(file);
+        throw ContentError(fmt::format("{}: the prefab uses itself: {}", path, fmt::join(chain, " -> ")));
+    }
+    prefabsBuilding_.push_back(file);
+    struct Done {
+        std::vector<std::string>& building;
+        ~Done() { building.pop_back(); }
+    } done{prefabsBuilding_};
     const JsonNode doc = readJsonFile(path);
     const JsonNode& object = topLevel(doc, path, "prefab", "object");
     // Built staged, on its own, then moved to the template store.

@@ -22,7 +22,9 @@
 //
 // Paths in a file start at that file's own roots ("/Root/Child"); they are resolved after the
 // whole file is built, so they may point forwards. Bad content is refused with
-// "file:line: object path: field: what is wrong".
+// "file:line: object path: field: what is wrong". Files are named relative to the assets folder
+// and stay inside it; a scene table may list other content folders whose files its scenes use
+// ("uses": ["../../assets"]).
 
 #include <filesystem>
 #include <map>
@@ -71,12 +73,18 @@ public:
     const JsonNode* config(const std::string& dottedKey);
 
 private:
+    /// `file`, a path relative to the assets folder, checked to stay inside it or inside a folder
+    /// the scene table lists under "uses"; throws ContentError naming `namedIn` and `line` otherwise.
+    std::filesystem::path contentFile(const std::string& file, const std::string& namedIn, int line) const;
+
     std::filesystem::path root_;
+    mutable std::optional<std::vector<std::filesystem::path>> usedFolders_;
     struct Cached {
         World* world;
         Handle<Object> object;
     };
     std::map<std::string, Cached> prefabs_;
+    std::vector<std::string> prefabsBuilding_;  // prefab files being built, outermost first
     std::optional<JsonNode> config_;
 };
 

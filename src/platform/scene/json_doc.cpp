@@ -2,7 +2,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -98,21 +98,22 @@ public:
     bool start_object(std::size_t) override {
         JsonNode n;
         n.type = JsonNode::Type::Object;
+        keys_.emplace_back();
         return open(std::move(n));
     }
     bool key(string_t& k) override {
-        JsonNode& obj = *stack_.back();
-        for (const auto& [existing, v] : obj.members)
-            if (existing == k) {
-                duplicateKeyError = fmt::format("{}:{}: key \"{}\" appears twice in one object", file_, line_, k);
-                return false;
-            }
+        // Each open object keeps the set of its keys, so a file of many keys is checked in one pass.
+        if (!keys_.back().insert(k).second) {
+            duplicateKeyError = fmt::format("{}:{}: key \"{}\" appears twice in one object", file_, line_, k);
+            return false;
+        }
         pendingKey_ = k;
         keyLine_ = line_;  // the key has been read to its closing quote: this is its line
         return true;
     }
     bool end_object() override {
         stack_.pop_back();
+        keys_.pop_back();
         return true;
     }
     bool start_array(std::size_t) override {
@@ -141,8 +142,8 @@ private:
         JsonNode& parent = *stack_.back();
         if (parent.type == JsonNode::Type::Object) {
             n.line = keyLine_;
-            parent.members.emplace_back(std::move(pendingKey_), std::move(n));
-            return &parent.members.back().second;
+            parent.members.push_back({std::move(pendingKey_), std::move(n)});
+            return &parent.members.back().value;
         }
         n.line = line_;
         parent.items.push_back(std::move(n));
@@ -153,15 +154,25 @@ private:
         return true;
     }
     bool open(JsonNode n) {
+        if (stack_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+            depthError = fmt::format("{}:{}: arrays and objects nest deeper than {} levels", file_, line_, kMaxJsonDepth);
+            return false;
+        }
         stack_.push_back(place(std::move(n)));
         return true;
     }
+
+public:
+    std::string depthError;
+
+private:
 
     const int& line_;
     std::string file_;
     // Containers being filled. A container only gains a child once the previous child has
     // closed, so the pointers held here never move.
     std::vector<JsonNode*> stack_;
+    std::vector<std::unordered_set<std::string>> keys_;  // the keys of each open object
     std::string pendingKey_;
     int keyLine_ = 0;
 };
@@ -180,6 +191,7 @@ JsonNode parseJson(const std::string& text, const std::string& file) {
         message = e.what();
     }
     if (!builder.duplicateKeyError.empty()) throw ContentError(builder.duplicateKeyError);
+    if (!builder.depthError.empty()) throw ContentError(builder.depthError);
     if (!ok) {
         // The parser's own words, with our file and line in front.
         if (message.empty()) message = builder.syntaxError;
@@ -191,9 +203,16 @@ JsonNode parseJson(const std::string& text, const std::string& file) {
 JsonNode readJsonFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ContentError(fmt::format("{}: cannot be read", path));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseJson(ss.str(), path);
+    // Read to the end or one byte past the limit, whatever the file claims its size is (a
+    // device has none).
+    std::string text;
+    char chunk[64 * 1024];
+    while (text.size() <= kMaxJsonFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) throw ContentError(fmt::format("{}: cannot be read", path));
+    if (text.size() > kMaxJsonFileBytes)
+        throw ContentError(fmt::format("{}: larger than {} MiB, too large for a content file", path, kMaxJsonFileBytes >> 20));
+    return parseJson(text, path);
 }
 
 }  // namespace haulage

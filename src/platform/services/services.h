@@ -122,6 +122,10 @@ public:
     /// hands the address to the desktop's opener.
     bool browserRecordsOnly = true;
 
+    /// A message the device shows over the game for a while (a played game's window draws it),
+    /// such as a platform problem the player should know about; empty when there is none.
+    std::string deviceNotice;
+
     /// What the user answers when the game asks for a permission.
     bool grantsPermissions = true;
     /// Due notifications are also handed to the desktop's notification service (a played

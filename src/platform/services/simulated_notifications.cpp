@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -30,12 +31,29 @@ using nlohmann::json;
 
 namespace {
 
+/// The largest notification id: ids are positive ints, and the next id must stay one too.
+constexpr int kLastId = std::numeric_limits<int>::max() - 1;
+
 std::string jsonText(const std::string& s) { return json(s).dump(-1, ' ', false, json::error_handler_t::replace); }
 
 void insertInOrder(std::vector<ScheduledNotification>& list, ScheduledNotification n) {
     const auto at = std::upper_bound(list.begin(), list.end(), n.notification.fireTime,
                                      [](const LocalTime& t, const ScheduledNotification& s) { return t < s.notification.fireTime; });
     list.insert(at, std::move(n));
+}
+
+/// A whole number from `min` to `max`; anything else (a fraction, 1e300, a number past the
+/// range, a string) is refused, so no conversion can overflow.
+int wholeField(const json& j, const char* key, int min, int max) {
+    const json& v = j.at(key);
+    if (!v.is_number_integer()) throw std::runtime_error(fmt::format("{} is not a whole number", key));
+    // The parser keeps a number without a sign as unsigned, so each kind is compared as itself.
+    const bool inRange = v.is_number_unsigned()
+                             ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                                   static_cast<std::int64_t>(v.get<std::uint64_t>()) >= min
+                             : v.get<std::int64_t>() >= min && v.get<std::int64_t>() <= max;
+    if (!inRange) throw std::runtime_error(fmt::format("{} is {}, outside {} to {}", key, v.dump(), min, max));
+    return static_cast<int>(v.get<std::int64_t>());
 }
 
 LocalTime timeField(const json& j, const char* key) {
@@ -61,17 +79,17 @@ NotificationBook NotificationBook::load(const fs::path& file) {
         for (const auto& [name, granted] : j.at("permissions").items()) book.permissions[name] = granted.get<bool>();
         for (const json& c : j.at("channels"))
             book.channels.push_back({c.at("id").get<std::string>(), c.at("name").get<std::string>(),
-                                     c.at("description").get<std::string>(), c.at("importance").get<int>()});
+                                     c.at("description").get<std::string>(), wholeField(c, "importance", 1, 5)});
         for (const json& n : j.at("scheduled")) {
             ScheduledNotification s;
-            s.id = n.at("id").get<int>();
+            s.id = wholeField(n, "id", 1, kLastId);
             s.channelId = n.at("channel").get<std::string>();
             s.notification = {n.at("title").get<std::string>(), n.at("text").get<std::string>(),
                               n.at("smallIcon").get<std::string>(), n.at("largeIcon").get<std::string>(),
                               timeField(n, "fireTime")};
             insertInOrder(book.scheduled, std::move(s));
         }
-        book.nextId = j.at("nextId").get<int>();
+        book.nextId = wholeField(j, "nextId", 1, kLastId + 1);
         for (const auto& s : book.scheduled) book.nextId = std::max(book.nextId, s.id + 1);
     } catch (const std::exception& e) {
         throw std::runtime_error(fmt::format("{} is not a notification schedule: {}", file.string(), e.what()));
@@ -199,6 +217,10 @@ int SimulatedNotifications::sendNotification(const LocalNotification& notificati
     if (!b.channel(channelId)) {
         core_->runtime.log().warningf("Notification {} not scheduled: no channel {} is registered", jsonText(notification.title),
                                       jsonText(channelId));
+        return 0;
+    }
+    if (b.nextId > kLastId) {
+        core_->runtime.log().warningf("Notification {} not scheduled: every notification id has been used", jsonText(notification.title));
         return 0;
     }
     const int id = b.nextId++;

@@ -14,6 +14,8 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -94,36 +96,99 @@ std::string columnText(sqlite3_stmt* s, int column) {
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))) : std::string();
 }
 
+/// What an SQLite failure means for the player: whether the file is damaged, or cannot be
+/// written (and why, and what to do), judged from SQLite's extended code and the system error.
+struct Failure {
+    bool damage = false;
+    std::string why;     ///< "the disk is full"
+    std::string remedy;  ///< "Free some space on it."
+};
+
+Failure failureOf(sqlite3* db, int rc) {
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    const int sysErr = db ? sqlite3_system_errno(db) : 0;
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return {true, sqlite3_errstr(code), ""};
+    if (primary == SQLITE_FULL || sysErr == ENOSPC || sysErr == EDQUOT)
+        return {false, "the disk is full", "Free some space on it."};
+    if (sysErr == EFBIG)
+        return {false, "the file has reached the largest size this system allows it", "Free some space or raise the limit."};
+    if (sysErr == EROFS)
+        return {false, "the file system is read-only", "Keep the stored settings on a writable disk (--data-dir)."};
+    if (primary == SQLITE_READONLY)
+        return {false, "the file is read-only", "Make it writable for the user who plays."};
+    if (primary == SQLITE_PERM || primary == SQLITE_AUTH || sysErr == EACCES || sysErr == EPERM)
+        return {false, "permission is denied", "Check who owns the file and its folder."};
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return {false, "another program holds a lock on it", "Close that program."};
+    std::string why = sqlite3_errstr(code);
+    if (sysErr != 0) why += fmt::format(": {}", std::strerror(sysErr));
+    return {false, why, "Check the disk and the file."};
+}
+
+/// A write that SQLite reports only as an I/O error, judged from the disk: no space left on it,
+/// or the store's files at the size limit set for this process.
+std::optional<Failure> fullDisk(const fs::path& file) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (struct statvfs vfs{}; ::statvfs(dir.c_str(), &vfs) == 0 && vfs.f_bavail == 0)
+        return Failure{false, "the disk is full", "Free some space on it."};
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::path p = file;
+            p += suffix;
+            std::error_code ec;
+            const auto size = fs::file_size(p, ec);
+            if (!ec && size + 64 * 1024 > limit.rlim_cur)
+                return Failure{false, "the file has reached the largest size this system allows it",
+                               "Free some space or raise the limit."};
+        }
+    }
+    return std::nullopt;
+}
+
+/// A failed SQLite call: SQLite's message and what it means.
+struct SqlError {
+    std::string text;
+    Failure failure;
+    void set(sqlite3* db, int rc) {
+        text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        failure = failureOf(db, rc);
+    }
+};
+
 /// Opens `file` with `flags`; on failure returns null and sets `error`.
-Db openDb(const fs::path& file, int flags, std::string& error) {
+Db openDb(const fs::path& file, int flags, SqlError& error) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
-        error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        error.set(raw, rc);
         db.reset();
     }
     return db;
 }
 
 /// Runs `sql`; on failure returns false and sets `error`.
-bool exec(sqlite3* db, const char* sql, std::string& error) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    error = sqlite3_errmsg(db);
+bool exec(sqlite3* db, const char* sql, SqlError& error) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    error.set(db, rc);
     return false;
 }
 
 /// The first column of the first row `sql` gives, as text; nullopt (and `error`) on failure.
-std::optional<std::string> queryText(sqlite3* db, const char* sql, std::string& error) {
+std::optional<std::string> queryText(sqlite3* db, const char* sql, SqlError& error) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db);
+    if (const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr); rc != SQLITE_OK) {
+        error.set(db, rc);
         return std::nullopt;
     }
     Statement s(raw);
     const int rc = sqlite3_step(s.get());
     if (rc == SQLITE_ROW) return columnText(s.get(), 0);
-    error = rc == SQLITE_DONE ? "no result" : sqlite3_errmsg(db);
+    if (rc == SQLITE_DONE) error = {"no result", {true, "no result", ""}};
+    else error.set(db, rc);
     return std::nullopt;
 }
 
@@ -140,6 +205,22 @@ void fsyncDirectory(const fs::path& dir) {
     ::close(fd);
 }
 
+/// Why SQLite can open `file` only for reading: the file system, the file's or the folder's
+/// permissions, or a -shm path that is not a file.
+Failure whyReadOnly(const fs::path& file) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (struct statvfs vfs{}; ::statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
+        return {false, "the file system is read-only", "Keep the stored settings on a writable disk (--data-dir)."};
+    if (::access(file.c_str(), W_OK) != 0 || ::access(dir.c_str(), W_OK) != 0)
+        return {false, "permission is denied", "Check who owns the file and its folder."};
+    fs::path shm = file;
+    shm += "-shm";
+    std::error_code ec;
+    if (fs::exists(shm, ec) && !fs::is_regular_file(shm, ec))
+        return {false, fmt::format("{} is in the way (it is not a file)", shm.string()), "Move it aside."};
+    return {false, "the file is read-only", "Make it writable for the user who plays."};
+}
+
 std::string damaged(const fs::path& file, std::string_view why) {
     return fmt::format(
         "The stored settings file {} is damaged or is not a Haulage settings file ({}). It has been left as it is. "
@@ -151,6 +232,15 @@ std::string cannotOpen(const fs::path& file, std::string_view why) {
     return fmt::format(
         "The stored settings file {} cannot be opened ({}). Check the file and its folder, and start again.",
         file.string(), why);
+}
+
+/// The open error for a failed SQLite call: damage is "damaged"; anything else (a full disk, a
+/// read-only file, a lock) is "cannot be opened" with its own remedy, and the file is fine.
+std::string openFailure(const fs::path& file, const SqlError& error) {
+    const Failure& f = error.failure;
+    if (f.damage) return damaged(file, error.text);
+    return fmt::format("The stored settings file {} cannot be opened: {}. It has been left as it is. {} Then start again.",
+                       file.string(), f.why, f.remedy);
 }
 
 /// Whether `file` begins like an SQLite database, judged from its first bytes without SQLite
@@ -176,12 +266,12 @@ bool hasDatabaseHeader(const fs::path& file) {
 /// SQLite's quick check and has the settings table. Returns the format version.
 int inspect(const fs::path& file) {
     if (!hasDatabaseHeader(file)) throw StoreOpenError(damaged(file, "file is not a database"));
-    std::string error;
+    SqlError error;
     Db db = openDb(file, SQLITE_OPEN_READONLY, error);
-    if (!db) throw StoreOpenError(damaged(file, error));
+    if (!db) throw StoreOpenError(openFailure(file, error));
     const auto appId = queryText(db.get(), "PRAGMA application_id", error);
     const auto version = appId ? queryText(db.get(), "PRAGMA user_version", error) : std::nullopt;
-    if (!version) throw StoreOpenError(damaged(file, error));
+    if (!version) throw StoreOpenError(openFailure(file, error));
     if (std::atoi(appId->c_str()) != kApplicationId)
         throw StoreOpenError(damaged(file, "it is not marked as Haulage settings"));
     const int format = std::atoi(version->c_str());
@@ -194,7 +284,7 @@ int inspect(const fs::path& file) {
     }
     if (format < 1) throw StoreOpenError(damaged(file, fmt::format("unknown format {}", format)));
     const auto check = queryText(db.get(), "PRAGMA quick_check", error);
-    if (!check) throw StoreOpenError(damaged(file, error));
+    if (!check) throw StoreOpenError(openFailure(file, error));
     if (*check != "ok") {
         std::string why = *check;  // SQLite's report spans lines; the message is one
         std::replace(why.begin(), why.end(), '\n', ' ');
@@ -232,7 +322,7 @@ void createStore(const fs::path& file) {
     for (const fs::path& p : {fresh, sidecar(fresh, "-journal"), sidecar(file, "-wal"), sidecar(file, "-shm"),
                               sidecar(file, "-journal")})
         fs::remove(p, ignored);
-    std::string error;
+    SqlError error;
     Db db = openDb(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
     const std::string schema =
         fmt::format("PRAGMA page_size = 1024; BEGIN; {} PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT;",
@@ -244,16 +334,16 @@ void createStore(const fs::path& file) {
                 fsyncDirectory(file.parent_path());
                 return;
             }
-            error = std::strerror(errno);
+            error.text = std::strerror(errno);
         } else {
-            error = "could not close the new file";
+            error.text = "could not close the new file";
         }
     }
     db.reset();
     fs::remove(fresh, ignored);
-    throw StoreOpenError(
-        fmt::format("The stored settings file {} cannot be created ({}). Check the folder and start again.",
-                    file.string(), error));
+    if (error.failure.why.empty() || error.failure.damage) error.failure = {false, error.text, "Check the folder."};
+    throw StoreOpenError(fmt::format("The stored settings file {} cannot be created: {}. {} Then start again.",
+                                     file.string(), error.failure.why, error.failure.remedy));
 }
 
 const fs::path& withParentDirectory(const fs::path& file) {
@@ -278,6 +368,8 @@ struct SettingsStore::Impl {
     Statement upsert, erase, eraseAll;
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
     std::uint64_t commits = 0;
+    std::uint64_t failures = 0;
+    std::function<void(const std::string&)> failureListener;
 
     // The background checkpointer: its own connection and thread, woken by the WAL hook.
     Db checkpointDb;
@@ -298,6 +390,8 @@ struct SettingsStore::Impl {
     /// Steps a write statement, one autocommit transaction. A failure is logged naming the file
     /// and `what` was written ("the setting", "the removal of") and `key`; the old row stays.
     void commit(sqlite3_stmt* s, std::string_view what, std::string_view key);
+    /// Logs a failed write and tells the listener; `what` says what was being written.
+    void reportFailure(int rc, std::string_view what);
     void sync();
     void runCheckpointer();
     static int onWalCommit(void* self, sqlite3*, const char*, int frames);
@@ -316,14 +410,14 @@ SettingsStore::Impl::Impl(Options options)
 }
 
 void SettingsStore::Impl::open() {
-    std::string error;
+    SqlError error;
     // Inspected: now opened read-write, never created (SQLITE_OPEN_CREATE is absent).
     db = openDb(file, SQLITE_OPEN_READWRITE, error);
     const auto mode = db ? queryText(db.get(), "PRAGMA journal_mode = WAL", error) : std::nullopt;
-    if (!mode) throw StoreOpenError(cannotOpen(file, error));
+    if (!mode) throw StoreOpenError(openFailure(file, error));
     if (*mode != "wal") throw StoreOpenError(cannotOpen(file, "it cannot use a write-ahead log here"));
     // A commit is a write into the WAL (it survives the process dying); sync() makes it durable.
-    if (!exec(db.get(), "PRAGMA synchronous = NORMAL", error)) throw StoreOpenError(cannotOpen(file, error));
+    if (!exec(db.get(), "PRAGMA synchronous = NORMAL", error)) throw StoreOpenError(openFailure(file, error));
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     // No automatic checkpoints on the frame thread: the hook hands them to the worker instead.
     sqlite3_wal_autocheckpoint(db.get(), 0);
@@ -335,7 +429,8 @@ void SettingsStore::Impl::open() {
         steps += fmt::format(" PRAGMA user_version = {}; COMMIT;", kFormatVersion);
         if (!exec(db.get(), steps.c_str(), error)) {
             exec(db.get(), "ROLLBACK", error);
-            throw StoreOpenError(cannotOpen(file, fmt::format("upgrading from format {}: {}", version, error)));
+            error.failure.why = fmt::format("upgrading from format {}: {}", version, error.failure.why);
+            throw StoreOpenError(openFailure(file, error));
         }
         version = kFormatVersion;
     }
@@ -347,11 +442,11 @@ void SettingsStore::Impl::open() {
     eraseAll = prepare("DELETE FROM settings");
 
     checkpointDb = openDb(file, SQLITE_OPEN_READWRITE, error);
-    if (!checkpointDb) throw StoreOpenError(cannotOpen(file, error));
+    if (!checkpointDb) throw StoreOpenError(openFailure(file, error));
     sqlite3_busy_timeout(checkpointDb.get(), kBusyTimeoutMs);
     // A first read puts the connection in WAL mode; until then a checkpoint does nothing.
     if (!exec(checkpointDb.get(), "PRAGMA synchronous = NORMAL; SELECT count(*) FROM sqlite_schema;", error))
-        throw StoreOpenError(cannotOpen(file, error));
+        throw StoreOpenError(openFailure(file, error));
 }
 
 Statement SettingsStore::Impl::prepare(const char* sql) {
@@ -380,18 +475,34 @@ void SettingsStore::Impl::load() {
                 }
         }
     }
-    if (rc != SQLITE_DONE) throw StoreOpenError(damaged(file, sqlite3_errmsg(db.get())));
+    if (rc != SQLITE_DONE) {
+        SqlError error;
+        error.set(db.get(), rc);
+        throw StoreOpenError(openFailure(file, error));
+    }
 }
 
 void SettingsStore::Impl::commit(sqlite3_stmt* s, std::string_view what, std::string_view key) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
-    if (rc == SQLITE_DONE) {
-        ++commits;
-    } else if (log) {
-        log->errorf("Could not store {} \"{}\" in {} ({}). The game goes on with the new value until it quits.", what,
-                    key, file.string(), sqlite3_errstr(rc));
+    if (rc == SQLITE_DONE) ++commits;
+    else reportFailure(rc, fmt::format("{} \"{}\"", what, key));
+}
+
+void SettingsStore::Impl::reportFailure(int rc, std::string_view what) {
+    ++failures;
+    // SQLite says only "read-only" when it could open the file for reading alone; the file and
+    // its folder say why.
+    const int code = sqlite3_extended_errcode(db.get());
+    Failure f = (code & 0xff) == SQLITE_READONLY ? whyReadOnly(file) : failureOf(db.get(), rc);
+    if ((code & 0xff) == SQLITE_IOERR && !f.damage) f = fullDisk(file).value_or(f);
+    const std::string why = f.damage ? fmt::format("the file is damaged ({}). Move it aside after quitting.", f.why)
+                                     : fmt::format("{}. {}", f.why, f.remedy);
+    if (log) {
+        log->errorf("Could not store {} in {}: {} The game goes on with the new value until it quits.", what,
+                    file.string(), why);
     }
+    if (failureListener) failureListener(why);
 }
 
 void SettingsStore::Impl::set(std::string_view key, const ValueView& value) {
@@ -415,8 +526,7 @@ void SettingsStore::Impl::sync() {
     // WAL before copying it and the database after, so every commit is on disk either way.
     std::lock_guard running(checkpointing);
     const int rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK && log)
-        log->errorf("Could not make the stored settings in {} safe on disk ({}).", file.string(), sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) reportFailure(rc, "everything stored safely on disk");
 }
 
 int SettingsStore::Impl::onWalCommit(void* self, sqlite3*, const char*, int frames) {
@@ -530,6 +640,11 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
 }
 
 void SettingsStore::sync() { impl_->sync(); }
+void SettingsStore::setLog(Log* log) { impl_->log = log; }
+void SettingsStore::onWriteFailure(std::function<void(const std::string&)> listener) {
+    impl_->failureListener = std::move(listener);
+}
+std::uint64_t SettingsStore::writeFailures() const { return impl_->failures; }
 const fs::path& SettingsStore::file() const { return impl_->file; }
 int SettingsStore::formatVersion() const { return impl_->version; }
 std::uint64_t SettingsStore::commitCount() const { return impl_->commits; }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -73,6 +74,14 @@ public:
 
     /// Makes everything stored durable on disk (survives power loss).
     void sync();
+
+    /// Where write failures are logged from now on (a session points it at each run's log).
+    void setLog(Log* log);
+    /// Called with each failed write: why it failed and what the player can do, as one sentence
+    /// pair ("the disk is full. Free some space on it."), without the file or the key.
+    void onWriteFailure(std::function<void(const std::string& why)> listener);
+    /// Number of writes (sets, removals, syncs) that have failed since the store was opened.
+    std::uint64_t writeFailures() const;
 
     const std::filesystem::path& file() const;
     int formatVersion() const;

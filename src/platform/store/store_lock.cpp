@@ -19,8 +19,10 @@ StoreLock::StoreLock(const std::filesystem::path& storeFile) {
     // Close-on-exec: a program the game starts must not inherit (and so keep) the lock.
     fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) {
-        throw StoreOpenError(fmt::format("The stored settings at {} cannot be locked: {} ({}).",
-                                         storeFile.string(), std::strerror(errno), lockFile.string()));
+        throw StoreOpenError(fmt::format(
+            "The stored settings at {} cannot be used: their lock file {} cannot be opened ({}). Check who owns "
+            "the files in that folder and that its disk is writable, and start again.",
+            storeFile.string(), lockFile.string(), std::strerror(errno)));
     }
     // flock locks belong to the open file description, so a second open of the lock file
     // conflicts even inside this process.
