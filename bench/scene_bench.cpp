@@ -1,5 +1,5 @@
-// Content costs: building a 2,000-object scene from its file, and how fast a scripted run of
-// the game goes from its launch (simulated seconds per wall second).
+// Content costs: building a 2,000-object scene and each of the three worlds from its file, and
+// how fast a scripted run of the game goes from its launch (simulated seconds per wall second).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -58,6 +58,24 @@ void BM_LoadSceneOf2000ObjectsFromFile(benchmark::State& state) {
     fs::remove_all(root);
 }
 BENCHMARK(BM_LoadSceneOf2000ObjectsFromFile)->Unit(benchmark::kMillisecond);
+
+/// A world of the game built from its file, with its ten dressed levels, prefabs and all (the
+/// objects made and their fields set; waking the game's behaviours is not counted).
+void BM_LoadWorldFromFile(benchmark::State& state, const char* file) {
+    Runtime::Options quiet;
+    quiet.logToStderr = false;
+    Runtime rt(quiet);
+    Content content(HAULAGE_SOURCE_ASSETS);
+    for (auto _ : state) {
+        content.buildScene(file, rt.world());
+        state.PauseTiming();
+        rt.world().unloadScene();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_LoadWorldFromFile, cargo, "scenes/cargo_world.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadWorldFromFile, heavy, "scenes/heavy_world.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadWorldFromFile, oil, "scenes/oil_world.json")->Unit(benchmark::kMillisecond);
 
 void BM_ScriptedLaunchRunSpeed(benchmark::State& state) {
     const fs::path data = fs::temp_directory_path() / ("haulage-bench-data-" + std::to_string(::getpid()));

@@ -13,6 +13,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/media_system.h"
+#include "platform/media/spinner.h"
 #include "recorder.h"
 
 namespace haulage::testing {
@@ -370,6 +371,28 @@ TEST_F(MediaAudio, AnUnknownClipIsSilentAndWarnsOnce) {
     source.playOneShot("klaxon");
     EXPECT_FALSE(source.isPlaying());
     EXPECT_EQ(rt.log().countLevel(LogLevel::Warning, mark), 1u);
+}
+
+// ---- spinner -----------------------------------------------------------------------------------
+
+TEST_F(MediaTest, ASpinnerTurnsItsObjectAboutUpByGameTimeAndCarriesItsChildren) {
+    Object& table = rt.world().create("Turntable");
+    table.transform().setLocalEulerAngles(Vec3(0, 30, 0));
+    Object& truck = rt.world().create("Truck");
+    truck.transform().setParent(&table.transform());
+    truck.transform().setLocalPosition(Vec3(0, 1, 4));
+    table.addComponent<Spinner>().degreesPerSecond = 20;
+    rt.frames(16);  // 2 s: 40 degrees more
+    const Vec3 ahead = table.transform().rotation() * Vec3(0, 0, 1);
+    EXPECT_NEAR(glm::degrees(std::atan2(ahead.x, ahead.z)), 70.0f, 1e-3f);
+    EXPECT_NEAR(ahead.y, 0.0f, 1e-5f) << "it stays level";
+    EXPECT_NEAR(glm::length(truck.transform().position() - Vec3(0, 1, 0)), 4.0f, 1e-4f);
+    EXPECT_NEAR(truck.transform().position().x, 4 * std::sin(glm::radians(70.0f)), 1e-3f);
+
+    rt.time().setTimeScale(0);  // a paused game holds it still
+    rt.frames(8);
+    const Vec3 still = table.transform().rotation() * Vec3(0, 0, 1);
+    EXPECT_NEAR(glm::degrees(std::atan2(still.x, still.z)), 70.0f, 1e-3f);
 }
 
 }  // namespace

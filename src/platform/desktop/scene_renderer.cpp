@@ -773,10 +773,12 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
         glUniform1f(p["shininess"], 4.0f + 160.0f * gloss);
         glUniform3fv(p["emissive"], 1, glm::value_ptr(emissive));
         glUniform1i(p["hasTexture"], texture ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glUniform1i(p["worldUv"], worldUv ? 1 : 0);
         glUniform2fv(p["tiling"], 1, glm::value_ptr(tiling));
-        glUniform2fv(p["uvOffset"], 1, glm::value_ptr(s.textureOffset));
+        const Vec2 shift = s.textureOffset + (worldUv ? look.offset : Vec2(0));
+        glUniform2fv(p["uvOffset"], 1, glm::value_ptr(shift));
         glUniform1f(p["grain"], grain);
     };
     const Model* model = s.modelFile.empty() || !models_ ? nullptr : models_->model(s.modelFile, s.node);

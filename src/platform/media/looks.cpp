@@ -69,6 +69,7 @@ SurfaceLook readSurface(const std::string& file, const JsonNode& n) {
         else if (key == "emissive") s.emissive = Vec3(color(file, v, key));
         else if (key == "texture") s.texture = text(file, v, key);
         else if (key == "tiling") s.tiling = pair(file, v, key);
+        else if (key == "offset") s.offset = pair(file, v, key);
         else if (key == "minimapOnly") s.minimapOnly = flag(file, v, key);
         else fail(file, v, fmt::format("unknown key \"{}\" in a material", key));
     }

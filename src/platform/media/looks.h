@@ -3,7 +3,7 @@
 // the four skies and the particle effects.
 //
 //   { "materials": { "asphalt": { "color": "#3b3f45", "roughness": 0.9, "emissive": [0, 0, 0],
-//                                 "texture": "textures/asphalt.png", "tiling": [1, 1],
+//                                 "texture": "textures/asphalt.png", "tiling": [1, 1], "offset": [0, 0],
 //                                 "minimapOnly": false } },
 //     "skies":     { "sky_night": { "zenith": "#..", "horizon": "#..", "ground": "#..",
 //                                   "sun": "#..", "sunIntensity": 0.2, "sunElevation": 35,
@@ -32,6 +32,7 @@ struct SurfaceLook {
     Vec3 emissive{0};
     std::string texture;   ///< a PNG under the assets directory; empty: plain colour
     Vec2 tiling{1, 1};     ///< texture repeats per metre of the surface's X and Z
+    Vec2 offset{0, 0};     ///< shifts the texture, in texture widths (lines a road's markings up)
     bool minimapOnly = false;  ///< drawn only by cameras that draw into a texture
 };
 
