@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "character/player_controller.h"
 #include "gameplay/checkpoints.h"
 #include "gameplay/player_movement.h"
@@ -83,12 +85,9 @@ void WorldBounds::everyFrame() {
     }
     // The walkers of either kind: the third-person character and the yard walker.
     std::vector<Object*> walkers;
-    world().visitLoaded([&](Object& o) {
-        if (!o.activeInHierarchy()) return;
-        const auto* character = o.getComponent<Veltmark::PlayerController>();
-        const auto* yard = o.getComponent<PlayerMovement>();
-        if ((character && character->isLive()) || (yard && yard->isLive())) walkers.push_back(&o);
-    });
+    for (auto* character : world().findAll<Veltmark::PlayerController>()) walkers.push_back(&character->object());
+    for (auto* yard : world().findAll<PlayerMovement>())
+        if (std::find(walkers.begin(), walkers.end(), &yard->object()) == walkers.end()) walkers.push_back(&yard->object());
     for (Object* walker : walkers) {
         follow(*walker);
         if (!fallen(*walker)) continue;

@@ -79,6 +79,18 @@ public:
         }
         return nullptr;
     }
+    /// Every live behaviour or runtime component of class T (or derived from it) on active
+    /// loaded objects, in load order.
+    template <class T>
+    std::vector<T*> findAll() const {
+        std::vector<T*> out;
+        for (Component* c : componentsOf(typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; })) {
+            if (!c->object().activeInHierarchy()) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isLive()) continue;
+            out.push_back(dynamic_cast<T*>(c));
+        }
+        return out;
+    }
     /// Every loaded object (persistent first, then the scene), depth-first.
     void visitLoaded(const std::function<void(Object&)>& visit) const;
     /// The same objects as a list, kept between changes of the hierarchy (do not hold it
