@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "platform/core/component.h"
@@ -23,12 +24,18 @@ Mat4 Transform::localToWorld() const {
     return parent_ ? parent_->transform_.localToWorld() * local : local;
 }
 
+std::uint64_t Transform::nextChangeStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Vec3 Transform::position() const {
     return parent_ ? parent_->transform_.transformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->transform_.inverseTransformPoint(world) : world;
+    touch();
 }
 
 Quat Transform::rotation() const {
@@ -38,6 +45,7 @@ Quat Transform::rotation() const {
 void Transform::setRotation(const Quat& world) {
     const Quat q = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->transform_.rotation()) * q) : q;
+    touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -67,6 +75,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
         const Vec3 parentScale = p ? p->transform_.lossyScale() : Vec3(1);
         localScale_ = worldScale / parentScale;
     }
+    touch();
     world.orderChanged();
     world.refreshActivation(*owner_);
 }

@@ -5,6 +5,7 @@
 // components. It is active in the hierarchy when it and all its ancestors have their own flag
 // set. Objects are created, activated and destroyed through the World that owns them.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,18 +25,30 @@ class Runtime;
 /// Position, rotation and scale relative to the parent, with the world pose derived on demand.
 class Transform {
 public:
-    explicit Transform(Object& owner) : owner_(&owner) {}
+    explicit Transform(Object& owner) : owner_(&owner), stamp_(nextChangeStamp()) {}
 
     Object& object() const { return *owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        touch();
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        touch();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) {
+        localRotation_ = quatFromEuler(degrees);
+        touch();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        touch();
+    }
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
@@ -76,15 +89,23 @@ public:
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& ancestor) const;
 
+    /// When this transform last changed (its local pose, scale or parent), from one counter
+    /// that only rises: a pose worked out from a chain of transforms still holds while no
+    /// transform on the chain has a newer stamp than the one taken with it.
+    std::uint64_t changeStamp() const { return stamp_; }
+
 private:
     friend class Object;
     friend class World;
+    void touch() { stamp_ = nextChangeStamp(); }
+    static std::uint64_t nextChangeStamp();
     Object* owner_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t stamp_;
 };
 
 /// Where an object's root lives: the loaded scene, the persistent root (survives scene loads),

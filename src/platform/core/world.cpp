@@ -42,6 +42,7 @@ const std::vector<Object*>& World::roots(Realm realm) const { return const_cast<
 
 void World::addRoot(Object& o, Realm realm) {
     o.transform_.parent_ = nullptr;
+    o.transform_.touch();
     o.rootRealm_ = realm;
     rootList(realm).push_back(&o);
 }
@@ -50,6 +51,7 @@ void World::removeFromParentOrRoots(Object& o) {
     auto& list = o.transform_.parent_ ? o.transform_.parent_->transform_.children_ : rootList(o.rootRealm_);
     std::erase(list, &o);
     o.transform_.parent_ = nullptr;
+    o.transform_.touch();
 }
 
 Object& World::create(std::string name, Transform* parent) {

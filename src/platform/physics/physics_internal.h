@@ -69,6 +69,14 @@ struct ShapeKey {
 
 // ---- component state -------------------------------------------------------------------------
 
+/// Where a collider sits: in the world, and in the frame of the body it belongs to.
+struct ColliderPlacement {
+    btTransform world = btTransform::getIdentity();  ///< the collider's centre and rotation
+    Vec3 scale{1};                                    ///< its lossy scale, made positive
+    RigidBody::State* body = nullptr;                 ///< the nearest body on it or above
+    btTransform inBody = btTransform::getIdentity();  ///< in that body's frame
+};
+
 struct Collider::State {
     enum class Role { None, Static, Trigger, Member };
 
@@ -92,6 +100,11 @@ struct Collider::State {
     bool inWorld = false;                       ///< `object` is in the Bullet world
     btTransform pose = btTransform::getIdentity();  ///< Member: in the body's frame; else world
     int childIndex = -1;                        ///< Member: its index in the body's compound
+    /// Where it was last placed, with its centre and the newest transform stamp on its chain
+    /// then: while neither changes and no body came or went, the placement still holds.
+    std::uint64_t placedStamp = 0;
+    Vec3 placedCenter{0};
+    std::optional<ColliderPlacement> placed;
 };
 
 struct RigidBody::State {
@@ -268,13 +281,11 @@ struct PhysicsWorld::Impl {
     /// Wakes the dynamic bodies near an object that is about to go or move: Bullet leaves
     /// sleeping bodies hanging when what held them up disappears.
     void wakeAround(const btCollisionObject& o);
-    struct Placement {
-        btTransform world = btTransform::getIdentity();  ///< the collider's centre and rotation
-        Vec3 scale{1};                                    ///< its lossy scale, made positive
-        RigidBody::State* body = nullptr;                 ///< the nearest body on it or above
-        btTransform inBody = btTransform::getIdentity();  ///< in that body's frame
-    };
+    using Placement = ColliderPlacement;
     Placement place(const Collider& c) const;
+    /// The collider's placement, worked out again only when a transform on its chain changed
+    /// or a body came or went since it was last worked out.
+    const Placement& placeIfMoved(Collider::State& c) const;
     /// Whether a query (mask, triggers or not) looks at this collision object at all.
     bool queryAccepts(const Actor* a, LayerMask mask, bool includeTriggers) const;
     /// The collider behind a shape hit (a compound's child or a collider's own shape), or null.

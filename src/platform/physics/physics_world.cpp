@@ -355,11 +355,27 @@ PhysicsWorld::Impl::Placement PhysicsWorld::Impl::place(const Collider& c) const
     return out;
 }
 
+const PhysicsWorld::Impl::Placement& PhysicsWorld::Impl::placeIfMoved(Collider::State& c) const {
+    std::uint64_t newest = 0;
+    for (const Object* o = &c.owner->object(); o;) {
+        const Transform& t = o->transform();
+        newest = std::max(newest, t.changeStamp());
+        Transform* parent = t.parent();
+        o = parent ? &parent->object() : nullptr;
+    }
+    if (structureDirty || !c.placed || newest > c.placedStamp || c.owner->center != c.placedCenter) {
+        c.placed = place(*c.owner);
+        c.placedStamp = newest;
+        c.placedCenter = c.owner->center;
+    }
+    return *c.placed;
+}
+
 void PhysicsWorld::Impl::syncCollider(Collider::State& c) {
     using Role = Collider::State::Role;
     Collider& col = *c.owner;
     Object& o = col.object();
-    const Placement at = place(col);
+    const Placement& at = placeIfMoved(c);
 
     const ShapeKey key = shapeKeyOf(col, c, at.scale);
     const bool shapeChanged = !c.shapeKey || !(*c.shapeKey == key);
@@ -751,7 +767,7 @@ void PhysicsWorld::Impl::writeBack() {
     // Triggers riding on bodies follow them.
     for (Collider::State* c : colliders) {
         if (c->role != Collider::State::Role::Trigger || !c->body || !c->inWorld) continue;
-        const btTransform pose = place(*c->owner).world;
+        const btTransform pose = placeIfMoved(*c).world;
         if (!(pose == c->pose)) {
             c->pose = pose;
             c->object->setWorldTransform(pose);

@@ -6,6 +6,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/runtime.h"
@@ -15,10 +16,14 @@ namespace haulage {
 
 namespace {
 
-/// The exact hit of a ray with a box (the iterative convex cast is off by centimetres or more
-/// on a box as big as a road), or false when it misses.
-bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& pose,
-            btScalar& fraction, btVector3& normal) {
+/// How a ray meets a box: it hits a face, misses, or starts inside (where a face hit says
+/// nothing and the general cast decides).
+enum class BoxRay { Hit, Miss, Inside };
+
+/// The exact hit of a ray with a box; the iterative convex cast is off by centimetres or more on
+/// a box as big as a road, and costs a dozen support-point steps where this costs three slabs.
+BoxRay rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& pose,
+              btScalar& fraction, btVector3& normal) {
     const btTransform inv = pose.inverse();
     const btVector3 a = inv * from, b = inv * to, d = b - a;
     const btVector3 half = box.getHalfExtentsWithMargin();
@@ -27,7 +32,7 @@ bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, c
     btScalar sign = 0;
     for (int i = 0; i < 3; ++i) {
         if (std::abs(d[i]) < btScalar(1e-9)) {
-            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            if (a[i] < -half[i] || a[i] > half[i]) return BoxRay::Miss;
             continue;
         }
         btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
@@ -42,17 +47,20 @@ bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, c
             sign = s0;
         }
         hi = std::min(hi, t1);
-        if (lo > hi) return false;
+        if (lo > hi) return BoxRay::Miss;
     }
-    if (axis < 0) return false;  // starts inside
+    if (axis < 0) return BoxRay::Inside;
     fraction = lo;
     btVector3 n(0, 0, 0);
     n[axis] = sign;
     normal = pose.getBasis() * n;
-    return true;
+    return BoxRay::Hit;
 }
 
-/// Casts the wheels' rays through the physics world's own filters.
+/// Casts the wheels' rays through the physics world's own filters. The broadphase gives the
+/// objects whose bounds the ray crosses; boxes (and compounds of boxes, as most of a level
+/// is) are met exactly here, and any other shape, or a ray starting inside a box, goes through
+/// the physics library's general cast.
 class WheelRays final : public btVehicleRaycaster {
 public:
     PhysicsWorld::Impl* impl = nullptr;
@@ -60,58 +68,103 @@ public:
     const btCollisionObject* partner = nullptr;
     int layer = 0;
 
+    /// Whether a wheel stands on this object at all.
+    bool carries(const btCollisionObject* o) const {
+        if (o == self || o == partner) return false;
+        const Actor* a = actorOf(o);
+        if (!a) return false;
+        switch (a->kind) {
+            case Actor::Kind::Body: return a->solid && impl->layersCollide(layer, a->layer);
+            case Actor::Kind::Static: return impl->layersCollide(layer, a->layer);
+            default: return false;  // triggers and character capsules carry no wheel
+        }
+    }
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Closest final : btCollisionWorld::ClosestRayResultCallback {
-            Closest(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+        // The general cast, for what the exact box test cannot answer.
+        btCollisionWorld::ClosestRayResultCallback general(from, to);
+
+        // The objects whose bounds the ray crosses, in the broadphase's order.
+        struct Crossed final : btBroadphaseRayCallback {
             const WheelRays* rays = nullptr;
-            int child = -1;
-            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-                child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-                return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-            }
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
+            std::vector<const btCollisionObject*>* out = nullptr;
+            bool process(const btBroadphaseProxy* proxy) override {
                 const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o == rays->self || o == rays->partner) return false;
-                const Actor* a = actorOf(o);
-                if (!a) return false;
-                switch (a->kind) {
-                    case Actor::Kind::Body: return a->solid && rays->impl->layersCollide(rays->layer, a->layer);
-                    case Actor::Kind::Static: return rays->impl->layersCollide(rays->layer, a->layer);
-                    default: return false;  // triggers and character capsules carry no wheel
+                if (rays->carries(o)) out->push_back(o);
+                return true;
+            }
+        } crossed;
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) crossed.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+        crossed.m_signs[0] = crossed.m_rayDirectionInverse[0] < 0;
+        crossed.m_signs[1] = crossed.m_rayDirectionInverse[1] < 0;
+        crossed.m_signs[2] = crossed.m_rayDirectionInverse[2] < 0;
+        crossed.m_lambda_max = dir.dot(to - from);
+        crossed.rays = this;
+        candidates_.clear();
+        crossed.out = &candidates_;
+        impl->world.getBroadphase()->rayTest(from, to, crossed);
+
+        const btCollisionObject* best = nullptr;
+        btScalar bestFraction = 1;
+        btVector3 bestNormal(0, 1, 0);
+        const btTransform rayFrom(btMatrix3x3::getIdentity(), from), rayTo(btMatrix3x3::getIdentity(), to);
+        for (const btCollisionObject* o : candidates_) {
+            const btCollisionShape* shape = o->getCollisionShape();
+            const btTransform& pose = o->getWorldTransform();
+            bool exact = true;
+            auto tryBox = [&](const btCollisionShape* s, const btTransform& at) {
+                btScalar f;
+                btVector3 n;
+                switch (rayBox(from, to, *static_cast<const btBoxShape*>(s), at, f, n)) {
+                    case BoxRay::Hit:
+                        if (f < bestFraction) {
+                            bestFraction = f;
+                            bestNormal = n;
+                            best = o;
+                        }
+                        break;
+                    case BoxRay::Miss: break;
+                    case BoxRay::Inside: exact = false; break;
+                }
+            };
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                tryBox(shape, pose);
+            } else if (shape->isCompound()) {
+                const auto* compound = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < compound->getNumChildShapes() && exact; ++i) {
+                    const btCollisionShape* c = compound->getChildShape(i);
+                    if (c->getShapeType() != BOX_SHAPE_PROXYTYPE) exact = false;
+                }
+                if (exact)
+                    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                        tryBox(compound->getChildShape(i), pose * compound->getChildTransform(i));
+            } else {
+                exact = false;
+            }
+            if (!exact) {
+                general.m_closestHitFraction = 1;  // each object asked afresh; the closest kept below
+                general.m_collisionObject = nullptr;
+                btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(o), shape, pose, general);
+                if (general.hasHit() && general.m_closestHitFraction < bestFraction) {
+                    bestFraction = general.m_closestHitFraction;
+                    bestNormal = general.m_hitNormalWorld;
+                    best = o;
                 }
             }
-        } hit(from, to);
-        hit.rays = this;
-        impl->world.rayTest(from, to, hit);
-        if (!hit.hasHit()) return nullptr;
-        btScalar fraction = hit.m_closestHitFraction;
-        btVector3 normal = hit.m_hitNormalWorld;
-        const btCollisionObject* o = hit.m_collisionObject;
-        const btCollisionShape* shape = o->getCollisionShape();
-        btTransform pose = o->getWorldTransform();
-        if (shape && shape->isCompound() && hit.child >= 0) {
-            auto* compound = static_cast<const btCompoundShape*>(shape);
-            if (hit.child < compound->getNumChildShapes()) {
-                pose = pose * compound->getChildTransform(hit.child);
-                shape = compound->getChildShape(hit.child);
-            }
         }
-        if (shape && shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btScalar f;
-            btVector3 n;
-            if (rayBox(from, to, *static_cast<const btBoxShape*>(shape), pose, f, n)) {
-                fraction = f;
-                normal = n;
-            }
-        }
-        result.m_distFraction = fraction;
-        result.m_hitPointInWorld = from.lerp(to, fraction);
-        result.m_hitNormalInWorld = normal.length2() > 0 ? normal.normalized() : btVector3(0, 1, 0);
+        if (!best) return nullptr;
+        result.m_distFraction = bestFraction;
+        result.m_hitPointInWorld = from.lerp(to, bestFraction);
+        result.m_hitNormalInWorld = bestNormal.length2() > 0 ? bestNormal.normalized() : btVector3(0, 1, 0);
         // The vehicle pushes back on what it stands on: a static collider stands in as the
         // world's fixed body, which nothing moves.
-        auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(hit.m_collisionObject));
+        auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(best));
         return body ? body : &impl->fixedBody;
     }
+
+private:
+    std::vector<const btCollisionObject*> candidates_;  ///< kept between casts: no allocation per ray
 };
 
 /// Skips its update while the body sleeps, so a parked trailer stays asleep.
