@@ -234,6 +234,7 @@ struct PhysicsWorld::Impl {
     std::array<LayerMask, 32> collide;  ///< bit b of collide[a]: layers a and b collide
     bool filtersChanged = false;        ///< the matrix changed: every object re-pairs
     bool structureDirty = true;         ///< something registered or left since the last sync
+    std::vector<std::pair<btVector3, btVector3>> movingBoxes;  ///< reportTriggers' scratch, kept to spare allocations
     std::uint64_t nextSerial = 1;
 
     // Registered components, in registration order.

@@ -852,10 +852,35 @@ void PhysicsWorld::Impl::reportTriggers() {
     using Role = Collider::State::Role;
     std::map<OverlapKey, Overlap> now;
     TriggerContacts contacts;
+    // A fixed trigger reports only what moves (bodies, walkers, triggers riding on bodies), so
+    // one whose box meets none of theirs has nothing to report and skips the contact test.
+    movingBoxes.clear();
+    auto addBox = [this](const btCollisionObject& o) {
+        if (const btBroadphaseProxy* p = o.getBroadphaseHandle()) movingBoxes.push_back({p->m_aabbMin, p->m_aabbMax});
+    };
+    for (RigidBody::State* b : bodies)
+        if (b->inWorld) addBox(*b->body);
+    for (CharacterMover::State* m : movers)
+        if (m->inWorld) addBox(m->object);
+    for (Collider::State* c : colliders)
+        if (c->role == Role::Trigger && c->body && c->inWorld) addBox(*c->object);
+    auto meetsAMovingBox = [this](const btCollisionObject& o) {
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        for (const auto& [mlo, mhi] : movingBoxes)
+            if (TestAabbAgainstAabb2(lo, hi, mlo, mhi)) return true;
+        return false;
+    };
     for (Collider::State* t : colliders) {
         if (t->role != Role::Trigger || !t->inWorld) continue;
         Object& tObj = t->owner->object();
-        const bool triggerHasBody = t->body || tObj.getComponent<CharacterMover>();
+        // A trigger carried by a walker moves too, and meets fixed colliders as well.
+        bool triggerHasBody = t->body != nullptr;
+        if (!triggerHasBody) {
+            const bool meets = meetsAMovingBox(*t->object);
+            triggerHasBody = tObj.getComponent<CharacterMover>() != nullptr;
+            if (!meets && !triggerHasBody) continue;
+        }
         contacts.trigger = t;
         contacts.triggerMoves = triggerHasBody;
         contacts.found.clear();
