@@ -19,8 +19,13 @@ Transform& Transform::child(std::size_t i) const {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
+    // Translation * rotation * scale, written out: the same numbers as the three products
+    // (every term they add is an exact zero or a product by one), without the products.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
     return parent_ ? parent_->transform_.localToWorld() * local : local;
 }
 

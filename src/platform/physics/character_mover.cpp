@@ -221,7 +221,11 @@ void CharacterMover::move(const Vec3& motion) {
 
     Mover::Result result = mover.attempt(start, motion, 0, halfHeight);
     const bool horizontal = motion.x * motion.x + motion.z * motion.z > 1e-12f;
-    if (stepOffset > 0 && horizontal && motion.y <= 0) {
+    // The lifted try can only win by getting further across; a move that already went the
+    // whole way has nothing to gain from it.
+    const float across = glm::length(Vec3(motion.x, 0, motion.z));
+    const bool blocked = horizontalDistance(result.p, start) < across - 1e-5f;
+    if (stepOffset > 0 && horizontal && blocked && motion.y <= 0) {
         const Mover::Result stepped = mover.attempt(start, motion, stepOffset, halfHeight);
         // Kept when it got further and stands on something no higher than a step (the rim of a
         // tall step would otherwise be climbed a little at each move).
