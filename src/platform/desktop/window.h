@@ -54,6 +54,16 @@ public:
     /// Whether the window holds the mouse now (hidden, its movement turning the view).
     bool holdsCursor() const;
 
+    /// Plays with the keys and gamepad buttons of the bindings file `file` (controls.h), written
+    /// with the defaults when it is missing, and the gamepad mappings of gamecontrollerdb.txt
+    /// beside it; until then, with the defaults. What it says goes to the runtime's log.
+    void useBindings(const std::filesystem::path& file);
+    /// The gamepads connected now.
+    std::size_t gamepadCount() const;
+    /// Whether the controls are on screen (F1), and what they say now.
+    bool showsHelp() const;
+    std::string helpText() const;
+
     /// Keeps the next drawn frame, so that its pixels can be read afterwards.
     void keepNextFrame();
     /// Red, green, blue and alpha of a pixel of the kept frame, in drawable pixels from the
