@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/console.h"
+#include "platform/automation/script.h"
+#include "platform/automation/session.h"
 #include "platform/core/class_info.h"
 #include "platform/core/runtime.h"
 #include "platform/desktop/bindings.h"
@@ -403,6 +406,46 @@ TEST_F(ControlsStage, F1ShowsTheControlsForWhatThePlayerDoesFromTheLiveBindings)
     key(SDLK_F1, true);
     rt.frame();
     EXPECT_FALSE(window->showsHelp()) << "F1 again hides it";
+}
+
+TEST(ControlsInTheWorlds, TheHelpFollowsWhatTheGameReadsInTheDrivingYardTheWalkingYardAndAMenu) {
+    ConfigFolder config;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string why;
+    auto window = DesktopWindow::open({"test", 480, 270, false, false, ""}, why);
+    if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
+    const struct {
+        int scene;
+        const char* script;
+        const char* title;
+        std::vector<std::string> shows, leavesOut;
+    } cases[] = {
+        {3, "call VehicleSceneManager.spawnVehicle 2 0,1.3,0 0,0,0\nframes 30", "Driving",
+         {"Headlights: L | X", "Camera view: V | Y", "Horn: H | Left stick press", "Accelerate: Up, W | Right trigger"},
+         {"Jump", "Previous button"}},
+        {5, "frames 30", "On foot", {"Walk forward: Up, W | Left stick up", "Jump: Space | A", "Take cover: C | Right bumper"},
+         {"Accelerate", "Headlights"}},
+        {1, "frames 30", "Menus", {"Press the button: Return, Keypad Enter | A", "Back: Escape | B"}, {"Accelerate", "Jump", "Pause"}},
+    };
+    for (const auto& c : cases) {
+        Session::Options so;
+        so.dataDir = config.root / ("data" + std::to_string(c.scene));
+        so.assetsDir = HAULAGE_SCENARIO_ASSETS;
+        so.scripted = true;
+        so.logToStderr = false;
+        Session session(so);
+        session.onRuntimeCreated([&](Runtime& rt) { window->attach(rt); });
+        session.boot(c.scene);
+        std::ostringstream console;
+        const auto ran = Console(session, "test", console).run(parseScript(c.script));
+        ASSERT_EQ(ran.status, 0) << ran.message;
+        const std::string help = window->helpText();
+        EXPECT_EQ(help.rfind(std::string(c.title) + "\n", 0), 0u) << help;
+        for (const std::string& line : c.shows) EXPECT_NE(help.find(line + "\n"), std::string::npos) << c.title << ": " << line << "\n" << help;
+        for (const std::string& word : c.leavesOut) EXPECT_EQ(help.find(word), std::string::npos) << c.title << ": " << word << "\n" << help;
+        session.quit();
+    }
 }
 
 }  // namespace

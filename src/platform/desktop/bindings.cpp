@@ -54,7 +54,7 @@ constexpr ActionDefault kActions[] = {
     {"menu-next", "Next button (Shift: previous)", C::Menus, "", "", "", 1, W::FocusNext, "Tab", ""},
     {"menu-press", "Press the button", C::Menus, "", "", "", 1, W::Press, "Return, Keypad Enter", "a"},
     {"menu-back", "Back", C::Menus, "", "", "", 1, W::Back, "Escape", "b"},
-    {"help", "Show or hide the controls", C::Anywhere, "", "", "", 1, W::Help, "F1", "back"},
+    {"help", "These controls", C::Anywhere, "", "", "", 1, W::Help, "F1", "back"},
     {"screenshot", "Screenshot", C::Anywhere, "", "", "", 1, W::Screenshot, "F12", ""},
 };
 

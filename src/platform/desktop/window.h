@@ -1,11 +1,12 @@
 #pragma once
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context, taking part in a
 // runtime's frames as one of its systems. At the platform-events step it turns the window's
-// events into the runtime's input (keys by name, the left mouse button as touch 0 and as the
-// widgets' pointer, a gamepad's sticks and triggers as axes) and its pause, resume and quit; at
+// events into the runtime's input (keys and gamepads through the player's bindings, controls.h;
+// the left mouse button as touch 0 and as the widgets' pointer) and its pause, resume and quit; at
 // the draw step it draws the world through the current camera, then the widgets, and shows the
 // frame; the runtime's sounds are mixed and played (sound_output.h). F12 saves the frame as
-// a PNG under the pictures folder ($XDG_PICTURES_DIR, else ~/Pictures, else the state folder).
+// a PNG under the pictures folder ($XDG_PICTURES_DIR, else ~/Pictures, else the state folder);
+// F1 shows the controls (controls_help.h).
 
 #include <array>
 #include <cstdint>
