@@ -143,14 +143,15 @@ struct VirtualPad {
         static_cast<VirtualPad*>(self)->rumbles.emplace_back(low, high);
         return 0;
     }
-    /// Plugs it in; false where SDL cannot make virtual joysticks.
-    bool plugIn() {
+    /// Plugs it in (a stick SDL has no gamepad mapping for, unless `mapped`); false where SDL
+    /// cannot make virtual joysticks.
+    bool plugIn(bool mapped = true) {
         SDL_VirtualJoystickDesc d{};
         d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.name = "Test pad";
+        d.type = mapped ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+        d.naxes = mapped ? SDL_CONTROLLER_AXIS_MAX : 2;
+        d.nbuttons = mapped ? SDL_CONTROLLER_BUTTON_MAX : 4;
+        d.name = mapped ? "Test pad" : "Plain stick";
         d.userdata = this;
         d.Rumble = &VirtualPad::rumble;
         const int index = SDL_JoystickAttachVirtualEx(&d);
@@ -232,6 +233,15 @@ TEST_F(ControlsStage, APadConnectedAndRemovedMidRunDrivesWhileThereAndLetsGoWhen
     rt.frame();
     EXPECT_TRUE(rt.input().key("H"));
     EXPECT_EQ(rt.log().countLevel(LogLevel::Error), 0u);
+}
+
+TEST_F(ControlsStage, AJoystickWithNoGamepadMappingIsNamedAndLeftAlone) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    VirtualPad stick;
+    if (!stick.plugIn(false)) GTEST_SKIP() << "no virtual joysticks here: " << SDL_GetError();
+    rt.frame();
+    EXPECT_EQ(window->gamepadCount(), 0u);
+    EXPECT_TRUE(rt.log().contains("a joystick with no gamepad mapping is left alone: Plain stick"));
 }
 
 TEST_F(ControlsStage, PadButtonsWorkTheirActionsThroughTheBindings) {
