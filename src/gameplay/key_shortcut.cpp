@@ -1,10 +1,10 @@
-#include "platform/ui/key_shortcut.h"
+#include "gameplay/key_shortcut.h"
 
 #include "platform/core/runtime.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 
-namespace haulage {
+namespace haulage::game {
 
 HAULAGE_REGISTER(KeyShortcut);
 
@@ -13,4 +13,4 @@ void KeyShortcut::everyFrame() {
     if (Button* button = object().getComponent<Button>()) button->click();
 }
 
-}  // namespace haulage
+}  // namespace haulage::game
