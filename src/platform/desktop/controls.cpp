@@ -99,6 +99,13 @@ std::vector<WindowCommand> Controls::padButton(int pad, int button, bool down, I
     return refresh(&input);
 }
 
+void Controls::joystickAdded(int device, Log& log) {
+    if (SDL_IsGameController(device)) return;
+    const char* name = SDL_JoystickNameForIndex(device);
+    log.info(std::string("a joystick with no gamepad mapping is left alone: ") + (name ? name : "unnamed") +
+             " (SDL_GAMECONTROLLERCONFIG or gamecontrollerdb.txt beside the bindings file can map it)");
+}
+
 void Controls::padAdded(int device, Log& log) {
     SDL_GameController* controller = SDL_GameControllerOpen(device);
     if (!controller) {

@@ -38,6 +38,9 @@ public:
     /// A button of the pad `pad` (its joystick instance id) went down or up.
     std::vector<WindowCommand> padButton(int pad, int button, bool down, Input& input);
 
+    /// A joystick at SDL device index `device` came: one SDL has no gamepad mapping for is
+    /// named in `log` and left alone (a gamepad also comes as a game controller).
+    static void joystickAdded(int device, Log& log);
     /// Opens the game controller at SDL device index `device`, and says so in `log`.
     void padAdded(int device, Log& log);
     /// Closes the pad of joystick instance `pad`; what it held is let go.

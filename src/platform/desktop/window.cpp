@@ -267,12 +267,7 @@ struct DesktopWindow::Parts {
                 }
                 break;
             }
-            case SDL_JOYDEVICEADDED:
-                if (!SDL_IsGameController(e.jdevice.which))
-                    runtime->log().info(std::string("a joystick with no gamepad mapping is left alone: ") +
-                                        (SDL_JoystickNameForIndex(e.jdevice.which) ? SDL_JoystickNameForIndex(e.jdevice.which) : "unnamed") +
-                                        " (SDL_GAMECONTROLLERCONFIG or gamecontrollerdb.txt beside the bindings file can map it)");
-                break;
+            case SDL_JOYDEVICEADDED: controls->joystickAdded(e.jdevice.which, runtime->log()); break;
             case SDL_CONTROLLERDEVICEADDED: controls->padAdded(e.cdevice.which, runtime->log()); break;
             case SDL_CONTROLLERDEVICEREMOVED: controls->padRemoved(e.cdevice.which, input, runtime->log()); break;
             case SDL_CONTROLLERBUTTONDOWN:
