@@ -193,11 +193,14 @@ TEST_F(ControlsStage, APadConnectedAndRemovedMidRunDrivesWhileThereAndLetsGoWhen
     pad.button(SDL_CONTROLLER_BUTTON_X, true);
     pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -16000);
+    pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, -32767);
     rt.frame();
     EXPECT_TRUE(rt.input().key("L")) << "X: the headlights";
     EXPECT_NEAR(rt.input().axis("Throttle"), 1, 0.01f);
     EXPECT_NEAR(rt.input().axis("Steer"), -16000.0f / 32767, 0.01f);
     EXPECT_NEAR(rt.input().axis("Horizontal"), -16000.0f / 32767, 0.01f) << "the same stick walks";
+    EXPECT_GT(rt.input().axis("Mouse Y"), 0) << "the right stick looks up";
+    EXPECT_EQ(rt.input().axis("Mouse X"), 0);
 
     // The runtime asks for a shake; the pad's motors get it.
     rt.input().rumble(0.8f, 0.3f);

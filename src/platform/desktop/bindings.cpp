@@ -46,6 +46,11 @@ constexpr ActionDefault kActions[] = {
     {"jump", "Jump", C::OnFoot, "Space", "", "", 1, W::None, "Space", "a"},
     {"aim", "Aim (also a right click)", C::OnFoot, "", "MouseRightClick", "", 1, W::None, "E", "leftshoulder"},
     {"cover", "Take cover", C::OnFoot, "C", "", "", 1, W::None, "C", "rightshoulder"},
+    // The mouse looks as well (the window adds it): these are for a gamepad's right stick.
+    {"look-left", "Look around (also the mouse)", C::OnFoot, "", "", "Mouse X", -1, W::None, "", "-rightx"},
+    {"look-right", "Look around (also the mouse)", C::OnFoot, "", "", "Mouse X", 1, W::None, "", "+rightx"},
+    {"look-up", "Look around (also the mouse)", C::OnFoot, "", "", "Mouse Y", 1, W::None, "", "-righty"},
+    {"look-down", "Look around (also the mouse)", C::OnFoot, "", "", "Mouse Y", -1, W::None, "", "+righty"},
     {"pause", "Pause", C::Anywhere, "", "", "", 1, W::Back, "Escape", "start"},
     {"menu-up", "Previous button", C::Menus, "", "", "", 1, W::FocusUp, "Up", "dpup"},
     {"menu-down", "Next button", C::Menus, "", "", "", 1, W::FocusDown, "Down", "dpdown"},
@@ -223,8 +228,8 @@ std::string Bindings::defaultText() {
         "\n";
     const Bindings fallbacks = defaults();
     for (const Action& a : fallbacks.actions()) {
-        std::string line = a.name + " = " + keysText(a) + " | " + padText(a);
-        out += trim(line) + "\n";
+        const std::string keys = keysText(a), pad = padText(a);
+        out += a.name + " =" + (keys.empty() ? "" : " " + keys) + " |" + (pad.empty() ? "" : " " + pad) + "\n";
     }
     return out;
 }

@@ -154,7 +154,8 @@ std::vector<WindowCommand> Controls::frame(Input& input) {
         auto& [plus, minus] = axes[a.axis];
         (a.axisSign > 0 ? plus : minus) = std::max(a.axisSign > 0 ? plus : minus, value);
     }
-    for (const auto& [name, push] : axes) input.setAxis(name, push.first - push.second);
+    axes_.clear();
+    for (const auto& [name, push] : axes) input.setAxis(name, axes_[name] = push.first - push.second);
 
     if (const Input::Rumble r = input.takeRumble(); r.strength > 0) {
         const auto motor = static_cast<Uint16>(r.strength * 0xFFFF);
@@ -163,6 +164,11 @@ std::vector<WindowCommand> Controls::frame(Input& input) {
             if (SDL_GameControllerHasRumble(p.controller)) SDL_GameControllerRumble(p.controller, motor, motor, ms);
     }
     return commands;
+}
+
+float Controls::axis(const std::string& name) const {
+    const auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second;
 }
 
 void Controls::addMappings(const std::filesystem::path& file, std::vector<std::string>& notes,

@@ -51,6 +51,9 @@ public:
     /// `input`, the pads shaken as it asks; the commands of actions the sticks pushed down.
     std::vector<WindowCommand> frame(Input& input);
 
+    /// An axis as the last frame set it (0 for one no action pushes).
+    float axis(const std::string& name) const;
+
     /// Lets go of everything held (a new runtime starts with nothing down).
     void releaseAll(Input* input);
 
@@ -78,6 +81,7 @@ private:
     std::vector<Pad> pads_;
     std::vector<bool> wasHeld_;          ///< per action
     std::set<std::string> runtimeHeld_;  ///< the runtime keys held now
+    std::map<std::string, float> axes_;  ///< as the last frame set them
 };
 
 }  // namespace haulage

@@ -64,6 +64,8 @@ std::string missingGlyphs(const ImFont& font, const std::string& texts) {
 constexpr std::uint32_t kNoticeMilliseconds = 10000;
 /// Each mouse pixel turns the look axes by this much (they run -1 to 1).
 constexpr float kLookPerPixel = 0.08f;
+/// A look stick pushed all the way turns the look axes by this much a second.
+constexpr float kStickLookPerSecond = 30;
 /// A right-button press that moves the mouse less than this (pixels) before it is let go is a
 /// click (it aims); more is a drag that turns the view.
 constexpr float kClickSlop = 6;
@@ -293,8 +295,10 @@ struct DesktopWindow::Parts {
             SDL_SetRelativeMouseMode(cursorLocked ? SDL_TRUE : SDL_FALSE);
         }
         const bool looking = lookHeld || cursorLocked;
-        input.setAxis("Mouse X", looking ? look.x * kLookPerPixel : 0);
-        input.setAxis("Mouse Y", looking ? look.y * kLookPerPixel : 0);
+        // A stick bound to looking turns the view at a steady rate, beside the mouse.
+        const float stick = kStickLookPerSecond * static_cast<float>(runtime->time().frameTime());
+        input.setAxis("Mouse X", (looking ? look.x * kLookPerPixel : 0) + controls->axis("Mouse X") * stick);
+        input.setAxis("Mouse Y", (looking ? look.y * kLookPerPixel : 0) + controls->axis("Mouse Y") * stick);
         look = Vec2(0);
     }
 };
