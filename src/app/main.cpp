@@ -33,6 +33,7 @@
 #include "platform/services/services.h"
 #include "version.h"
 #ifdef HAULAGE_DESKTOP
+#include "platform/desktop/bindings.h"
 #include "platform/desktop/window.h"
 #endif
 
@@ -86,6 +87,7 @@ int play(const Options& options) {
         windowOptions.lowQuality = options.lowQuality;
         windowOptions.texts = haulage::Content(options.assets).allTexts();  // the glyphs the font must hold
         window = haulage::DesktopWindow::open(windowOptions, noWindow);
+        if (window) window->useBindings(haulage::Bindings::defaultFile());  // the player's controls
     }
     const bool windowed = window != nullptr;
 #else

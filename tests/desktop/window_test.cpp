@@ -296,14 +296,16 @@ TEST_F(WindowStage, TheLeftButtonIsATouchInTheSpaceWidgetsAreLaidOutIn) {
     EXPECT_EQ(rt.input().touches()[0].phase, TouchPhase::Ended);
 }
 
-TEST_F(WindowStage, KeysReachTheInputByTheirNames) {
+TEST_F(WindowStage, KeysReachTheInputByTheNamesTheGameReads) {
+    // W is bound to driving and walking forward as Up is: the game sees Up.
     const std::pair<SDL_Keycode, const char*> keys[] = {
-        {SDLK_UP, "Up"}, {SDLK_w, "W"}, {SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"}, {SDLK_c, "C"}};
+        {SDLK_UP, "Up"}, {SDLK_w, "Up"}, {SDLK_SPACE, "Space"}, {SDLK_h, "H"}, {SDLK_c, "C"}};
     for (auto [code, name] : keys) key(code, true);
     mouse(Vec2(10, 10), true, SDL_BUTTON_RIGHT);
     rt.frame();  // read before the frame's input step: down in the very frame that follows
     for (auto [code, name] : keys) EXPECT_TRUE(rt.input().keyDown(name)) << name;
     EXPECT_TRUE(rt.input().key("MouseRight"));
+    EXPECT_FALSE(rt.input().key("W")) << "keys go by their actions: a W bound elsewhere drives no more";
     EXPECT_FLOAT_EQ(rt.input().axis("Vertical"), 1) << "W and Up move forward once, not twice";
     for (auto [code, name] : keys) key(code, false);
     rt.frame();
@@ -511,7 +513,7 @@ TEST(PlayCommand, OpensAWindowWhereThereIsADisplayAndPlaysHeadlessOtherwise) {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     for (const PlayCase& c : cases) {
         const std::string log = dir + "/stderr";
-        const std::string command = std::string(c.environment) + " SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" + dir + " " +
+        const std::string command = std::string(c.environment) + " SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" + dir + " XDG_CONFIG_HOME=" + dir + " " +
                                     HAULAGE_BINARY + " play --max-frames 5 --data-dir " + dir + " --assets " +
                                     HAULAGE_GAME_ASSETS + " " + c.options + " 2>" + log;
         ASSERT_EQ(std::system(command.c_str()), 0) << c.name;

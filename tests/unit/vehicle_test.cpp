@@ -208,6 +208,25 @@ TEST(VehicleDriving, SetSpeedZeroStopsTheTruckAtOnce) {
     EXPECT_LT(std::abs(truck.speedKmh()), 1);
 }
 
+TEST(VehicleDriving, AKnockOfThePlayersTruckAsksForARumbleAndDrivingDoesNot) {
+    Road r;
+    Object& wall = r.rt.world().create("Wall");
+    wall.transform().setPosition(Vec3(0, 2, 60));
+    wall.addComponent<BoxCollider>().size = Vec3(20, 4, 1);
+    VehicleController& truck = r.spawn(0);
+    r.seconds(1);  // dropped onto its springs
+    r.hold({"Up"});
+    r.until([&] { return truck.speedKmh() > 30; }, 20);
+    truck.setSpeedKmh(0);  // stopped by code, not by a knock
+    r.seconds(0.5);
+    EXPECT_EQ(r.rt.input().takeRumble().strength, 0) << "settling, driving off and a stop by code are no knocks";
+    r.until([&] { return truck.speedKmh() > 30; }, 20);
+    float strongest = 0;
+    r.until([&] { strongest = std::max(strongest, r.rt.input().takeRumble().strength); return strongest > 0; }, 10);
+    EXPECT_GT(strongest, 0.25f) << "the truck hit the wall at speed";
+    EXPECT_LT(truck.object().transform().position().z, 60);
+}
+
 TEST(VehicleDriving, StrongestInputWinsAndTheDeadzoneIsIgnored) {
     struct Case {
         const char* what;

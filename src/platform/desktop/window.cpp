@@ -20,6 +20,8 @@
 
 #include "platform/core/runtime.h"
 #include "platform/desktop/ad_cards.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/controls_help.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sound_output.h"
@@ -33,35 +35,6 @@
 namespace haulage {
 
 namespace {
-
-/// The runtime's name for a key, or "" for a key the game has no name for.
-std::string keyName(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
-    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(key - SDLK_F1 + 1);
-    switch (key) {
-        case SDLK_UP: return "Up";
-        case SDLK_DOWN: return "Down";
-        case SDLK_LEFT: return "Left";
-        case SDLK_RIGHT: return "Right";
-        case SDLK_SPACE: return "Space";
-        case SDLK_ESCAPE: return "Escape";
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "Return";
-        case SDLK_TAB: return "Tab";
-        case SDLK_BACKSPACE: return "Backspace";
-        case SDLK_LSHIFT: return "LeftShift";
-        case SDLK_RSHIFT: return "RightShift";
-        case SDLK_LCTRL: return "LeftControl";
-        case SDLK_RCTRL: return "RightControl";
-        default: return "";
-    }
-}
-
-float stick(SDL_GameController* pad, SDL_GameControllerAxis axis) {
-    const float v = static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
-    return std::abs(v) < 0.12f ? 0.0f : std::clamp(v, -1.0f, 1.0f);  // sticks rest a little off centre
-}
 
 constexpr const char* kLabelFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -91,6 +64,8 @@ std::string missingGlyphs(const ImFont& font, const std::string& texts) {
 constexpr std::uint32_t kNoticeMilliseconds = 10000;
 /// Each mouse pixel turns the look axes by this much (they run -1 to 1).
 constexpr float kLookPerPixel = 0.08f;
+/// A look stick pushed all the way turns the look axes by this much a second.
+constexpr float kStickLookPerSecond = 30;
 /// A right-button press that moves the mouse less than this (pixels) before it is let go is a
 /// click (it aims); more is a drag that turns the view.
 constexpr float kClickSlop = 6;
@@ -108,8 +83,9 @@ struct DesktopWindow::Parts {
     ImVector<ImWchar> glyphRanges;      // the characters the font is loaded with; the atlas keeps pointing here
     WidgetLayer widgets;
     Runtime* runtime = nullptr;
-    std::vector<SDL_GameController*> pads;
-    std::set<std::string> held;  // keys down, by the runtime's names
+    std::unique_ptr<Controls> controls = std::make_unique<Controls>();  // keyboard and gamepads, as bound
+    bool helpShown = false;      // F1: the controls are on screen
+    std::set<std::string> held;  // mouse buttons down, by the runtime's names
     Vec2 look{0};                // mouse movement of this frame, in pixels
     bool lookHeld = false;       // the right button is down
     float rightDrag = 0;         // how far the mouse moved since the right button went down
@@ -143,6 +119,7 @@ struct DesktopWindow::Parts {
             noticeUntil = SDL_GetTicks() + kNoticeMilliseconds;
         }
         if (!notice.empty() && SDL_GetTicks() < noticeUntil) drawDeviceNotice(*ImGui::GetForegroundDrawList(), notice, windowSize);
+        if (helpShown) ControlsHelp::of(controls->bindings(), rt.input()).draw(*ImGui::GetForegroundDrawList(), windowSize);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
@@ -175,7 +152,7 @@ struct DesktopWindow::Parts {
             ImGui_ImplSDL2_Shutdown();
             ImGui::DestroyContext();
         }
-        for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+        controls.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
@@ -206,25 +183,29 @@ struct DesktopWindow::Parts {
         return vehicles && vehicles->playerVehicle();
     }
 
-    /// The keys that work the menus and panels (after the game has had them as keys).
-    void navigate(SDL_Keycode key, bool shift) {
-        switch (key) {
-            case SDLK_TAB: widgets.moveFocus(shift ? -1 : 1); break;
-            case SDLK_UP:
-            case SDLK_LEFT:
-                if (!playing() || widgets.focused()) widgets.moveFocus(-1);
-                break;
-            case SDLK_DOWN:
-            case SDLK_RIGHT:
-                if (!playing() || widgets.focused()) widgets.moveFocus(1);
-                break;
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER: widgets.pressDefault(); break;
-            case SDLK_ESCAPE:
-                if (cursorLocked) cursorFreed = true;  // the player takes the mouse back
-                widgets.pressBack();
-                break;
-            default: break;
+    /// The window's own commands: the menus and panels (after the game has had the keys), the
+    /// help, the screenshot.
+    void run(const std::vector<WindowCommand>& commands, bool shift = false) {
+        for (WindowCommand c : commands) {
+            switch (c) {
+                case WindowCommand::FocusNext: widgets.moveFocus(shift ? -1 : 1); break;
+                case WindowCommand::FocusUp:
+                case WindowCommand::FocusLeft:
+                    if (!playing() || widgets.focused()) widgets.moveFocus(-1);
+                    break;
+                case WindowCommand::FocusDown:
+                case WindowCommand::FocusRight:
+                    if (!playing() || widgets.focused()) widgets.moveFocus(1);
+                    break;
+                case WindowCommand::Press: widgets.pressDefault(); break;
+                case WindowCommand::Back:
+                    if (cursorLocked) cursorFreed = true;  // the player takes the mouse back
+                    widgets.pressBack();
+                    break;
+                case WindowCommand::Help: helpShown = !helpShown; break;
+                case WindowCommand::Screenshot: shotWanted = true; break;
+                case WindowCommand::None: break;
+            }
         }
     }
 
@@ -246,12 +227,10 @@ struct DesktopWindow::Parts {
                     else if (e.key.keysym.sym == SDLK_BACKSPACE) widgets.backspace();
                     break;
                 }
-                if (e.key.keysym.sym == SDLK_F12) shotWanted = true;
-                key(keyName(e.key.keysym.sym), true);
-                navigate(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+                run(controls->key(e.key.keysym.sym, true, input), (e.key.keysym.mod & KMOD_SHIFT) != 0);
                 break;
             case SDL_KEYUP:
-                if (held.count(keyName(e.key.keysym.sym))) key(keyName(e.key.keysym.sym), false);
+                controls->key(e.key.keysym.sym, false, input);
                 break;
             case SDL_TEXTINPUT:
                 widgets.type(e.text.text);
@@ -290,58 +269,23 @@ struct DesktopWindow::Parts {
                 }
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                std::erase_if(pads, [&](SDL_GameController* pad) {
-                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
-                    SDL_GameControllerClose(pad);
-                    return true;
-                });
-                break;
+            case SDL_JOYDEVICEADDED: controls->joystickAdded(e.jdevice.which, runtime->log()); break;
+            case SDL_CONTROLLERDEVICEADDED: controls->padAdded(e.cdevice.which, runtime->log()); break;
+            case SDL_CONTROLLERDEVICEREMOVED: controls->padRemoved(e.cdevice.which, input, runtime->log()); break;
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: {
-                // A is the handbrake and the menus' Return, B their Escape, the D-pad their arrows.
-                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) key("Space", down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) key("Escape", down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSTICK) key("H", down);  // the horn
-                if (!down) break;
-                switch (e.cbutton.button) {
-                    case SDL_CONTROLLER_BUTTON_A: navigate(SDLK_RETURN, false); break;
-                    case SDL_CONTROLLER_BUTTON_B:
-                    case SDL_CONTROLLER_BUTTON_START: navigate(SDLK_ESCAPE, false); break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_UP: navigate(SDLK_UP, false); break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: navigate(SDLK_DOWN, false); break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: navigate(SDLK_LEFT, false); break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: navigate(SDLK_RIGHT, false); break;
-                    default: break;
-                }
+            case SDL_CONTROLLERBUTTONUP:
+                if (widgets.editing()) break;
+                run(controls->padButton(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN, input));
                 break;
-            }
             default:
                 break;
         }
     }
 
-    /// The axes of this frame: the keys' and the gamepad's movement, and the mouse's look.
+    /// The axes of this frame: the keys' and the gamepads' movement, and the mouse's look.
     void axes() {
         Input& input = runtime->input();
-        auto pressed = [&](const char* a, const char* b) { return held.count(a) || held.count(b) ? 1.0f : 0.0f; };
-        float horizontal = pressed("Right", "D") - pressed("Left", "A");
-        float vertical = pressed("Up", "W") - pressed("Down", "S");
-        float steer = 0, throttle = 0;
-        for (SDL_GameController* pad : pads) {
-            steer += stick(pad, SDL_CONTROLLER_AXIS_LEFTX);
-            throttle += stick(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - stick(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-            horizontal += stick(pad, SDL_CONTROLLER_AXIS_LEFTX);
-            vertical -= stick(pad, SDL_CONTROLLER_AXIS_LEFTY);
-        }
-        input.setAxis("Horizontal", horizontal);
-        input.setAxis("Vertical", vertical);
-        input.setAxis("Steer", steer);
-        input.setAxis("Throttle", throttle);
+        run(controls->frame(input));
         // The mouse is held while the game wants it and the player has not taken it back with
         // Escape; once the game lets it go, its next lock takes again.
         if (!input.cursorLocked()) cursorFreed = false;
@@ -351,8 +295,10 @@ struct DesktopWindow::Parts {
             SDL_SetRelativeMouseMode(cursorLocked ? SDL_TRUE : SDL_FALSE);
         }
         const bool looking = lookHeld || cursorLocked;
-        input.setAxis("Mouse X", looking ? look.x * kLookPerPixel : 0);
-        input.setAxis("Mouse Y", looking ? look.y * kLookPerPixel : 0);
+        // A stick bound to looking turns the view at a steady rate, beside the mouse.
+        const float stick = kStickLookPerSecond * static_cast<float>(runtime->time().frameTime());
+        input.setAxis("Mouse X", (looking ? look.x * kLookPerPixel : 0) + controls->axis("Mouse X") * stick);
+        input.setAxis("Mouse Y", (looking ? look.y * kLookPerPixel : 0) + controls->axis("Mouse Y") * stick);
         look = Vec2(0);
     }
 };
@@ -435,6 +381,7 @@ DesktopWindow::~DesktopWindow() = default;
 void DesktopWindow::attach(Runtime& runtime) {
     parts_->runtime = &runtime;
     parts_->held.clear();
+    parts_->controls->releaseAll(nullptr);
     parts_->cursorLocked = false;
     parts_->cursorFreed = false;
     SDL_SetRelativeMouseMode(SDL_FALSE);
@@ -461,6 +408,30 @@ Vec2 DesktopWindow::size() const {
 
 const WidgetLayer& DesktopWindow::widgets() const { return parts_->widgets; }
 bool DesktopWindow::holdsCursor() const { return parts_->cursorLocked; }
+
+void DesktopWindow::useBindings(const std::filesystem::path& file) {
+    Parts& p = *parts_;
+    std::vector<std::string> notes, warnings;
+    Controls::addMappings(file.parent_path() / "gamecontrollerdb.txt", notes, warnings);
+    Bindings bindings = Bindings::load(file, warnings);
+    notes.push_back("the controls are read from " + file.string());
+    p.controls->use(std::move(bindings), p.runtime ? &p.runtime->input() : nullptr);
+    if (!p.runtime) {  // logged by the first runtime
+        p.notes.insert(p.notes.end(), notes.begin(), notes.end());
+        p.warnings.insert(p.warnings.end(), warnings.begin(), warnings.end());
+        return;
+    }
+    for (const std::string& note : notes) p.runtime->log().info(note);
+    for (const std::string& warning : warnings) p.runtime->log().warning(warning);
+}
+
+std::size_t DesktopWindow::gamepadCount() const { return parts_->controls->padCount(); }
+bool DesktopWindow::showsHelp() const { return parts_->helpShown; }
+
+std::string DesktopWindow::helpText() const {
+    if (!parts_->runtime) return "";
+    return ControlsHelp::of(parts_->controls->bindings(), parts_->runtime->input()).text();
+}
 
 void DesktopWindow::keepNextFrame() { parts_->keepNext = true; }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context, taking part in a
 // runtime's frames as one of its systems. At the platform-events step it turns the window's
-// events into the runtime's input (keys by name, the left mouse button as touch 0 and as the
-// widgets' pointer, a gamepad's sticks and triggers as axes) and its pause, resume and quit; at
+// events into the runtime's input (keys and gamepads through the player's bindings, controls.h;
+// the left mouse button as touch 0 and as the widgets' pointer) and its pause, resume and quit; at
 // the draw step it draws the world through the current camera, then the widgets, and shows the
 // frame; the runtime's sounds are mixed and played (sound_output.h). F12 saves the frame as
-// a PNG under the pictures folder ($XDG_PICTURES_DIR, else ~/Pictures, else the state folder).
+// a PNG under the pictures folder ($XDG_PICTURES_DIR, else ~/Pictures, else the state folder);
+// F1 shows the controls (controls_help.h).
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,16 @@ public:
     const WidgetLayer& widgets() const;
     /// Whether the window holds the mouse now (hidden, its movement turning the view).
     bool holdsCursor() const;
+
+    /// Plays with the keys and gamepad buttons of the bindings file `file` (controls.h), written
+    /// with the defaults when it is missing, and the gamepad mappings of gamecontrollerdb.txt
+    /// beside it; until then, with the defaults. What it says goes to the runtime's log.
+    void useBindings(const std::filesystem::path& file);
+    /// The gamepads connected now.
+    std::size_t gamepadCount() const;
+    /// Whether the controls are on screen (F1), and what they say now.
+    bool showsHelp() const;
+    std::string helpText() const;
 
     /// Keeps the next drawn frame, so that its pixels can be read afterwards.
     void keepNextFrame();

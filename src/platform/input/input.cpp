@@ -1,25 +1,48 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace haulage {
 
+void Input::noteRead(std::string_view name) const {
+    if (auto it = lastRead_.find(name); it != lastRead_.end()) it->second = frame_;
+    else lastRead_.emplace(std::string(name), frame_);
+}
+
+bool Input::readLately(std::string_view name, int frames) const {
+    auto it = lastRead_.find(name);
+    return it != lastRead_.end() && it->second + static_cast<std::uint64_t>(std::max(frames, 0)) >= frame_;
+}
+
+void Input::rumble(float strength, float seconds) {
+    strength = std::clamp(strength, 0.0f, 1.0f);
+    if (strength <= rumble_.strength || seconds <= 0) return;
+    rumble_ = Rumble{strength, seconds};
+}
+
+Input::Rumble Input::takeRumble() { return std::exchange(rumble_, Rumble{}); }
+
 float Input::axis(std::string_view name) const {
+    noteRead(name);
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
 }
 
 bool Input::key(std::string_view name) const {
+    noteRead(name);
     auto it = keys_.find(name);
     return it != keys_.end() && it->second.down;
 }
 
 bool Input::keyDown(std::string_view name) const {
+    noteRead(name);
     auto it = keys_.find(name);
     return it != keys_.end() && it->second.wentDown;
 }
 
 bool Input::keyUp(std::string_view name) const {
+    noteRead(name);
     auto it = keys_.find(name);
     return it != keys_.end() && it->second.wentUp;
 }
@@ -34,6 +57,7 @@ void Input::setTouch(int id, Vec2 position, TouchPhase phase) {
 }
 
 void Input::platformEvents() {
+    ++frame_;
     for (auto& [name, v] : pendingAxes_) axes_[name] = v;
     pendingAxes_.clear();
     joystick_ = pendingJoystick_;

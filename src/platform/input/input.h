@@ -3,6 +3,7 @@
 // stick. A desktop window, a gamepad or the automation console feed it between frames; the
 // changes take effect at the start of the next frame, so "went down this frame" is exact.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,6 +46,20 @@ public:
     /// Whether the mouse cursor is locked to the window's centre and hidden.
     bool cursorLocked() const { return cursorLocked_; }
     void setCursorLocked(bool locked) { cursorLocked_ = locked; }
+    /// Whether a key or axis of this name was read (key, keyDown, keyUp, axis) in this frame or
+    /// one of the `frames` before it: what the game is listening to now (the desktop's help shows
+    /// the controls of the inputs being read).
+    bool readLately(std::string_view name, int frames = 30) const;
+
+    /// Asks the player's hand-held devices to shake, 0 to 1, for `seconds` (a hard knock, say);
+    /// within one frame the strongest ask wins. Devices without a motor ignore it.
+    void rumble(float strength, float seconds);
+    struct Rumble {
+        float strength = 0;
+        float seconds = 0;
+    };
+    /// The ask since the last call, cleared (strength 0: none); the window's gamepads take it.
+    Rumble takeRumble();
 
     // ---- feeding it (takes effect at the start of the next frame) ------------------------
     void setAxis(const std::string& name, float value);
@@ -74,6 +89,10 @@ private:
     Vec2 joystick_{0}, pendingJoystick_{0};
     Vec2 screenSize_{1920, 1080};
     bool cursorLocked_ = false;
+    void noteRead(std::string_view name) const;
+    mutable std::map<std::string, std::uint64_t, std::less<>> lastRead_;  // name -> frame
+    std::uint64_t frame_ = 0;  // frames begun (platform-event steps)
+    Rumble rumble_;
 };
 
 }  // namespace haulage

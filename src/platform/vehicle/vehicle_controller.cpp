@@ -117,6 +117,7 @@ void VehicleController::setSpeedKmh(float kmh) {
     if (!rb) return;
     const Vec3 forward = transform().forward();
     rb->setVelocity(forward * (kmh / 3.6f));
+    knockBaseline_ = false;  // set on purpose: no knock
     if (kmh == 0) {
         rb->setAngularVelocity(Vec3(0));
         if (wheels_) wheels_->stopSpinning();
@@ -138,6 +139,7 @@ void VehicleController::setDriverInput(float throttle, float steer, bool handbra
 
 void VehicleController::setPlayerControlled(bool controlled) {
     playerControlled = controlled;
+    knockBaseline_ = false;
     if (controlled) object().setTag("Player");
     else if (object().compareTag("Player")) object().setTag("Untagged");
 }
@@ -322,6 +324,29 @@ void VehicleController::everyPhysicsStep() {
     }
     drive(static_cast<float>(Time::kFixedStep));
     currentSpeedKmh = speedKmh();
+    if (playerControlled) shakeOnKnocks(*rb);
+}
+
+void VehicleController::shakeOnKnocks(const RigidBody& rb) {
+    // A change of velocity far quicker than the brakes make, between two steps, is a knock: the
+    // player's hands feel it (a gamepad rumbles) as hard as it was. A move by code (a restart, a
+    // new truck) is no knock.
+    constexpr float kKnockAccel = 30;  // m/s per s, about 3 g
+    constexpr float kTeleport = 2;     // metres in one step
+    const float step = static_cast<float>(Time::kFixedStep);
+    const Vec3 velocity = rb.velocity(), position = rb.position();
+    sinceKnock_ += step;
+    if (knockBaseline_ && glm::length(position - lastPosition_) < kTeleport) {
+        const float accel = glm::length(velocity - lastVelocity_) / step;
+        if (accel > kKnockAccel && sinceKnock_ > 0.3f) {
+            const float strength = std::clamp((accel - kKnockAccel) / 120, 0.25f, 1.0f);
+            runtime().input().rumble(strength, 0.15f + 0.35f * strength);
+            sinceKnock_ = 0;
+        }
+    }
+    knockBaseline_ = true;
+    lastVelocity_ = velocity;
+    lastPosition_ = position;
 }
 
 void VehicleController::everyFrame() {

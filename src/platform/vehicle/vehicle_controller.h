@@ -134,6 +134,7 @@ private:
     bool buildWheels();
     void readPlayerInput();
     void drive(float dt);
+    void shakeOnKnocks(const RigidBody& rb);
     float engineForceAt(float speed, float gearRatio) const;
 
     WheelSetSlot wheels_;
@@ -146,6 +147,9 @@ private:
     float startingFor_ = -1;   ///< seconds of cranking left; negative when not starting
     float shiftingFor_ = 0;    ///< seconds left of a gear change
     float brakeLevel_ = 0;     ///< 0..1 of the last step, for the trailer's brakes
+    Vec3 lastVelocity_{0}, lastPosition_{0};  ///< of the last step, for the knocks
+    bool knockBaseline_ = false;               ///< they are the body's own
+    float sinceKnock_ = 10;                    ///< seconds
 };
 
 }  // namespace haulage
