@@ -65,6 +65,18 @@ TEST(CommandLineArguments, EveryBadArgumentIsOneLineAndStatusTwo) {
         {"validate --assets /no/such/assets", "/no/such/assets"},
         {"validate --data-dir " + dir, "--data-dir"},
         {"play --frobnicate", "--frobnicate"},
+        {"play --window 1280", "--window: needs WIDTHxHEIGHT, such as 1280x720, got 1280"},
+        {"play --window 1280x", "got 1280x"},
+        {"play --window x720", "got x720"},
+        {"play --window 1280*720", "got 1280*720"},
+        {"play --window -1280x720", "got -1280x720"},
+        {"play --window 1280x720x2", "got 1280x720x2"},
+        {"play --window 12.5x720", "got 12.5x720"},
+        {"play --window \" 1280x720\"", "got  1280x720"},
+        {"play --window 1280x99999999999", "got 1280x99999999999"},
+        {"play --window 100x100", "--window: needs a size from 320x180 to 16384x16384, got 100x100"},
+        {"play --window 20000x1080", "got 20000x1080"},
+        {"play --window", "--window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -84,7 +96,8 @@ TEST(CommandLineArguments, HelpIsMadeFromTheOptionsAndVersionPrintsIt) {
         EXPECT_THAT(r.out, HasSubstr(command));
     r = run("play --help");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--data-dir DIR", "--assets DIR", "--max-frames N", "--headless"})
+    for (const char* option : {"--data-dir DIR", "--assets DIR", "--max-frames N", "--headless", "--window WIDTHxHEIGHT",
+                               "--fullscreen", "--no-vsync"})
         EXPECT_THAT(r.out, HasSubstr(option));
     r = run("--version");
     EXPECT_EQ(r.status, 0);
