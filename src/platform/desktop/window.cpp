@@ -89,6 +89,15 @@ std::string missingGlyphs(const ImFont& font, const std::string& texts) {
     return out;
 }
 
+/// Drawable pixels per window unit: more than 1 on a high-density display, where the font atlas
+/// is made as many times larger so that labels stay sharp at the pixels they are drawn in.
+float pixelDensity(SDL_Window* window) {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    return w > 0 && pw > 0 ? std::clamp(static_cast<float>(pw) / static_cast<float>(w), 1.0f, 3.0f) : 1.0f;
+}
+
 /// How long a device notice stays on screen.
 constexpr std::uint32_t kNoticeMilliseconds = 10000;
 /// Each mouse pixel turns the look axes by this much (they run -1 to 1).
@@ -443,7 +452,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     wanted.BuildRanges(&parts->glyphRanges);
     std::error_code missing;
     if (std::filesystem::exists(kLabelFace, missing))
-        io.Fonts->AddFontFromFileTTF(kLabelFace, 48.0f, nullptr, parts->glyphRanges.Data);
+        io.Fonts->AddFontFromFileTTF(kLabelFace, 48.0f * pixelDensity(parts->window), nullptr, parts->glyphRanges.Data);
     if (io.Fonts->Fonts.empty()) {
         ImFontConfig builtIn;
         builtIn.SizePixels = 39.0f;
