@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,6 +88,25 @@ TEST(CommandLineArguments, EveryBadArgumentIsOneLineAndStatusTwo) {
         EXPECT_THAT(r.err, HasSubstr(c.says));
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+TEST(CommandLineArguments, WindowSizesFromTheSmallestToTheLargestAreTaken) {
+    const fs::path root = fs::path(::testing::TempDir()) / ("haulage-cli-window-" + std::to_string(getpid()));
+    fs::create_directories(root / "scenes");
+    std::ofstream(root / "scenes.json") << R"({ "scenes": [ { "index": 0, "file": "scenes/t.json" } ] })";
+    std::ofstream(root / "scenes/t.json") << R"({ "scene": "T", "objects": [] })";
+    // The play log goes to the test's own folder, not the player's.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::string stateWas = state ? state : "";
+    setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+    for (const char* size : {"320x180", "1280x720", "1920X1080", "16384x16384"}) {
+        const Result r = run(std::string("play --headless --max-frames 1 --window ") + size + " --fullscreen --no-vsync --data-dir " +
+                             (root / "data").string() + " --assets " + root.string());
+        EXPECT_EQ(r.status, 0) << size << ": " << r.err;
+    }
+    if (state) setenv("XDG_STATE_HOME", stateWas.c_str(), 1);
+    else unsetenv("XDG_STATE_HOME");
+    fs::remove_all(root);
 }
 
 TEST(CommandLineArguments, HelpIsMadeFromTheOptionsAndVersionPrintsIt) {
