@@ -56,6 +56,9 @@ struct Options {
     bool headless = false;
     bool lowQuality = false;
     bool touch = false;
+    int windowWidth = 1280, windowHeight = 720;
+    bool fullscreen = false;
+    bool noVsync = false;
 };
 
 fs::path defaultAssets() {
@@ -85,6 +88,10 @@ int play(const Options& options) {
     if (!options.headless) {
         haulage::DesktopWindow::Options windowOptions;
         windowOptions.lowQuality = options.lowQuality;
+        windowOptions.width = options.windowWidth;
+        windowOptions.height = options.windowHeight;
+        windowOptions.fullscreen = options.fullscreen;
+        windowOptions.vsync = !options.noVsync;
         windowOptions.texts = haulage::Content(options.assets).allTexts();  // the glyphs the font must hold
         window = haulage::DesktopWindow::open(windowOptions, noWindow);
         if (window) window->useBindings(haulage::Bindings::defaultFile());  // the player's controls
@@ -323,6 +330,24 @@ CLI::Validator wholeNumberFrom(long min) {
         "");
 }
 
+/// A window size, WIDTHxHEIGHT in whole numbers of the window's units ("1280x720"), from 320x180
+/// up to 16384 each way. Empty when `value` is one, else what is wrong with it.
+std::string parseWindowSize(const std::string& value, int& width, int& height) {
+    const std::string wanted = "needs WIDTHxHEIGHT, such as 1280x720, got " + value;
+    const auto by = value.find_first_of("xX");
+    if (by == std::string::npos) return wanted;
+    const std::string w = value.substr(0, by), h = value.substr(by + 1);
+    const auto number = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(digits);
+        return true;
+    };
+    if (!number(w, width) || !number(h, height)) return wanted;
+    if (width < 320 || height < 180 || width > 16384 || height > 16384)
+        return "needs a size from 320x180 to 16384x16384, got " + value;
+    return "";
+}
+
 /// A validator that adds nothing to the option's name in --help.
 CLI::Validator quiet(CLI::Validator validator) {
     validator.description("");
@@ -372,6 +397,20 @@ int main(int argc, char** argv) {
     play.add_flag("--headless", options.headless, "play without a window even when there is a display");
     play.add_flag("--low-quality", options.lowQuality, "draw without shadows and with fewer particles (slow graphics)");
     play.add_flag("--touch", options.touch, "play in the window as on a phone (touch controls) rather than a desktop");
+    play.add_option_function<std::string>(
+            "--window",
+            [&options](const std::string& size) { parseWindowSize(size, options.windowWidth, options.windowHeight); },
+            "open the window WIDTHxHEIGHT big, in the desktop's units (default: 1280x720); it can be resized")
+        ->type_name("WIDTHxHEIGHT")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                int w = 0, h = 0;
+                return parseWindowSize(value, w, h);
+            },
+            ""));
+    play.add_flag("--fullscreen", options.fullscreen,
+                  "start filling the screen at the desktop's resolution (F11 or Alt+Enter switches back and forth)");
+    play.add_flag("--no-vsync", options.noVsync, "draw frames as fast as they can be made instead of waiting for the display");
 
     CLI::App& script = *app.add_subcommand("script",
         "run automation scripts, each in a fresh process state and (unless --data-dir is given) a fresh data "

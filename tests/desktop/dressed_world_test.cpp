@@ -60,7 +60,7 @@ TEST_P(DressedWorld, LevelOneShowsAPlaceWithTheRoadAheadOfTheTruck) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    auto window = DesktopWindow::open(DesktopWindow::Options{"test", kWidth, kHeight, false, false, ""}, why);
+    auto window = DesktopWindow::open(DesktopWindow::Options{"test", kWidth, kHeight, false, false, "", false}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     std::string dir = (std::filesystem::temp_directory_path() / "haulage-dressed-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);

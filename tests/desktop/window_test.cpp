@@ -78,7 +78,7 @@ struct WindowStage : ::testing::Test {
 
     void SetUp() override {
         std::string why;
-        window = offscreenWindow({"test", 320, 240, false, false, ""}, why);
+        window = offscreenWindow({"test", 320, 240, false, false, "", false}, why);
         if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
         window->attach(rt);
         Object& eye = rt.world().create("Eye");
@@ -374,7 +374,7 @@ TEST_F(WindowStage, ADropdownOpensAndChooses) {
 
 TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
     std::string why;
-    auto window = offscreenWindow({"test", 480, 270, false, false, ""}, why);
+    auto window = offscreenWindow({"test", 480, 270, false, false, "", false}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     std::string dir = (std::filesystem::temp_directory_path() / "haulage-desktop-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -424,7 +424,7 @@ TEST(SceneInAWindow, AWorldFromItsFilesIsDrawnAndItsButtonsWork) {
 
 TEST(SceneInAWindow, TheSplashShowsItsTitleAndPrivacyNoticeAndItsContinueButtonWorks) {
     std::string why;
-    auto window = offscreenWindow({"test", 640, 360, false, false, ""}, why);
+    auto window = offscreenWindow({"test", 640, 360, false, false, "", false}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     std::string dir = (std::filesystem::temp_directory_path() / "haulage-splash-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -505,6 +505,8 @@ TEST(PlayCommand, OpensAWindowWhereThereIsADisplayAndPlaysHeadlessOtherwise) {
         {"a display", "SDL_VIDEODRIVER=offscreen", "", true, "playing in a window of 1280x720"},
         {"as a phone", "SDL_VIDEODRIVER=offscreen", "--touch", true, "the game is told it runs on a phone (touch controls)"},
         {"as a desktop", "SDL_VIDEODRIVER=offscreen", "", true, "the game is told it runs on a desktop"},
+        {"a window size", "SDL_VIDEODRIVER=offscreen", "--window 800X600", true, "playing in a window of 800x600"},
+        {"no vsync", "SDL_VIDEODRIVER=offscreen", "--no-vsync", true, ", vsync off"},
         {"told to stay headless", "SDL_VIDEODRIVER=offscreen", "--headless", false, "AdMob initialized."},
         {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", false,
          "playing headless: there is no display"},
@@ -857,7 +859,7 @@ TEST_F(WindowStage, AnAdCardNeverCoversAButton) {
 
 TEST(WindowTime, OnASlowDisplayGameTimeStillFollowsTheWallClock) {
     std::string why;
-    auto window = offscreenWindow({"test", 160, 120, true, false, ""}, why);
+    auto window = offscreenWindow({"test", 160, 120, true, false, "", false}, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     double wall = 100;
     Runtime::Options o = quiet();

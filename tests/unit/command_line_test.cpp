@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,6 +66,18 @@ TEST(CommandLineArguments, EveryBadArgumentIsOneLineAndStatusTwo) {
         {"validate --assets /no/such/assets", "/no/such/assets"},
         {"validate --data-dir " + dir, "--data-dir"},
         {"play --frobnicate", "--frobnicate"},
+        {"play --window 1280", "--window: needs WIDTHxHEIGHT, such as 1280x720, got 1280"},
+        {"play --window 1280x", "got 1280x"},
+        {"play --window x720", "got x720"},
+        {"play --window 1280*720", "got 1280*720"},
+        {"play --window -1280x720", "got -1280x720"},
+        {"play --window 1280x720x2", "got 1280x720x2"},
+        {"play --window 12.5x720", "got 12.5x720"},
+        {"play --window \" 1280x720\"", "got  1280x720"},
+        {"play --window 1280x99999999999", "got 1280x99999999999"},
+        {"play --window 100x100", "--window: needs a size from 320x180 to 16384x16384, got 100x100"},
+        {"play --window 20000x1080", "got 20000x1080"},
+        {"play --window", "--window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -77,6 +90,25 @@ TEST(CommandLineArguments, EveryBadArgumentIsOneLineAndStatusTwo) {
     }
 }
 
+TEST(CommandLineArguments, WindowSizesFromTheSmallestToTheLargestAreTaken) {
+    const fs::path root = fs::path(::testing::TempDir()) / ("haulage-cli-window-" + std::to_string(getpid()));
+    fs::create_directories(root / "scenes");
+    std::ofstream(root / "scenes.json") << R"({ "scenes": [ { "index": 0, "file": "scenes/t.json" } ] })";
+    std::ofstream(root / "scenes/t.json") << R"({ "scene": "T", "objects": [] })";
+    // The play log goes to the test's own folder, not the player's.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::string stateWas = state ? state : "";
+    setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+    for (const char* size : {"320x180", "1280x720", "1920X1080", "16384x16384"}) {
+        const Result r = run(std::string("play --headless --max-frames 1 --window ") + size + " --fullscreen --no-vsync --data-dir " +
+                             (root / "data").string() + " --assets " + root.string());
+        EXPECT_EQ(r.status, 0) << size << ": " << r.err;
+    }
+    if (state) setenv("XDG_STATE_HOME", stateWas.c_str(), 1);
+    else unsetenv("XDG_STATE_HOME");
+    fs::remove_all(root);
+}
+
 TEST(CommandLineArguments, HelpIsMadeFromTheOptionsAndVersionPrintsIt) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
@@ -84,7 +116,8 @@ TEST(CommandLineArguments, HelpIsMadeFromTheOptionsAndVersionPrintsIt) {
         EXPECT_THAT(r.out, HasSubstr(command));
     r = run("play --help");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--data-dir DIR", "--assets DIR", "--max-frames N", "--headless"})
+    for (const char* option : {"--data-dir DIR", "--assets DIR", "--max-frames N", "--headless", "--window WIDTHxHEIGHT",
+                               "--fullscreen", "--no-vsync"})
         EXPECT_THAT(r.out, HasSubstr(option));
     r = run("--version");
     EXPECT_EQ(r.status, 0);

@@ -69,6 +69,10 @@ void SoundOutput::listenTo(Runtime& runtime) {
     scene_->listenTo(&runtime);
 }
 
+void SoundOutput::hold(bool held) {
+    if (device_) SDL_PauseAudioDevice(device_, held ? 1 : 0);
+}
+
 void SoundOutput::update() {
     if (!device_ || !scene_) return;
     scene_->update();

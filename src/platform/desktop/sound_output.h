@@ -34,6 +34,8 @@ public:
     void listenTo(Runtime& runtime);
     /// Brings the sounds up to the runtime's state and keeps the device fed.
     void update();
+    /// Holds the device silent where it is (true), or lets it play on (false).
+    void hold(bool held);
     /// The mixer (null without a device).
     const Mixer* mixer() const { return mixer_.get(); }
 

@@ -26,6 +26,8 @@
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sound_output.h"
 #include "platform/desktop/widget_layer.h"
+#include "platform/desktop/window_mode.h"
+#include "platform/desktop/window_presence.h"
 #include "platform/input/input.h"
 #include "platform/media/media_system.h"
 #include "platform/services/services.h"
@@ -60,6 +62,15 @@ std::string missingGlyphs(const ImFont& font, const std::string& texts) {
     return out;
 }
 
+/// Drawable pixels per window unit: more than 1 on a high-density display, where the font atlas
+/// is made as many times larger so that labels stay sharp at the pixels they are drawn in.
+float pixelDensity(SDL_Window* window) {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    return w > 0 && pw > 0 ? std::clamp(static_cast<float>(pw) / static_cast<float>(w), 1.0f, 3.0f) : 1.0f;
+}
+
 /// How long a device notice stays on screen.
 constexpr std::uint32_t kNoticeMilliseconds = 10000;
 /// Each mouse pixel turns the look axes by this much (they run -1 to 1).
@@ -69,6 +80,9 @@ constexpr float kStickLookPerSecond = 30;
 /// A right-button press that moves the mouse less than this (pixels) before it is let go is a
 /// click (it aims); more is a drag that turns the view.
 constexpr float kClickSlop = 6;
+/// The smallest the player can make the window (in the window's units) and the widgets still
+/// be read; a window opened smaller than that is kept no smaller than it opened.
+constexpr int kMinimumWidth = 480, kMinimumHeight = 270;
 
 }  // namespace
 
@@ -82,6 +96,7 @@ struct DesktopWindow::Parts {
     std::vector<std::string> warnings;  // what it could not do, logged the same way
     ImVector<ImWchar> glyphRanges;      // the characters the font is loaded with; the atlas keeps pointing here
     WidgetLayer widgets;
+    WindowPresence presence;
     Runtime* runtime = nullptr;
     std::unique_ptr<Controls> controls = std::make_unique<Controls>();  // keyboard and gamepads, as bound
     bool helpShown = false;      // F1: the controls are on screen
@@ -167,6 +182,19 @@ struct DesktopWindow::Parts {
                 (1 - at.y / static_cast<float>(std::max(h, 1))) * screen.y};
     }
 
+    /// Lets go of every key and button held, as the player does when they leave the window.
+    void releaseAll() {
+        for (const std::string& name : std::set<std::string>(held)) key(name, false);
+        lookHeld = false;
+    }
+
+    void toggleFullscreen() {
+        if (const std::string problem = setFullscreen(window, !isFullscreen(window)); !problem.empty())
+            runtime->log().warning(problem);
+        else
+            runtime->log().info("playing " + describeWindowMode(window));
+    }
+
     void key(const std::string& name, bool down) {
         if (name.empty()) return;
         if (down) held.insert(name);
@@ -216,11 +244,22 @@ struct DesktopWindow::Parts {
                 runtime->quit();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runtime->setApplicationPaused(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) runtime->setApplicationPaused(false);
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) runtime->quit();
+                switch (presence.windowEvent(*runtime, e.window.event)) {
+                    case WindowPresence::Change::Left:
+                        releaseAll();
+                        sound->hold(true);
+                        break;
+                    case WindowPresence::Change::Returned: sound->hold(false); break;
+                    case WindowPresence::Change::None: break;
+                }
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
+                if (switchesFullscreen(e.key)) {
+                    toggleFullscreen();
+                    break;
+                }
                 if (widgets.editing()) {  // the field being edited has the keyboard
                     if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) widgets.confirm();
                     else if (e.key.keysym.sym == SDLK_ESCAPE) widgets.cancel();
@@ -331,7 +370,13 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
         return nullptr;
     }
     SDL_GL_MakeCurrent(parts->window, parts->context);
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    SDL_SetWindowMinimumSize(parts->window, std::min(kMinimumWidth, options.width), std::min(kMinimumHeight, options.height));
+    if (options.fullscreen)
+        if (std::string problem = setFullscreen(parts->window, true); !problem.empty()) parts->warnings.push_back(problem);
+    // Frames wait for the display unless asked not to; some displays (a virtual one) cannot pace them.
+    const bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) SDL_GL_SetSwapInterval(0);
+    const char* pacing = vsync ? ", vsync on" : options.vsync ? ", vsync not available on this display" : ", vsync off";
     try {
         parts->scene = std::make_unique<SceneRenderer>(options.lowQuality ? RenderQuality::low() : RenderQuality{});
     } catch (const std::exception& e) {
@@ -353,7 +398,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     wanted.BuildRanges(&parts->glyphRanges);
     std::error_code missing;
     if (std::filesystem::exists(kLabelFace, missing))
-        io.Fonts->AddFontFromFileTTF(kLabelFace, 48.0f, nullptr, parts->glyphRanges.Data);
+        io.Fonts->AddFontFromFileTTF(kLabelFace, 48.0f * pixelDensity(parts->window), nullptr, parts->glyphRanges.Data);
     if (io.Fonts->Fonts.empty()) {
         ImFontConfig builtIn;
         builtIn.SizePixels = 39.0f;
@@ -364,10 +409,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
         parts->warnings.push_back("The font cannot draw these characters of the game's texts: " + lacking);
     ImGui_ImplSDL2_InitForOpenGL(parts->window, parts->context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    int width = 0, height = 0;
-    SDL_GetWindowSize(parts->window, &width, &height);
-    parts->notes.push_back("playing in a window of " + std::to_string(width) + "x" + std::to_string(height) + ", OpenGL " +
-                           reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+    parts->notes.push_back("playing " + describeWindowMode(parts->window) + ", OpenGL " +
+                           reinterpret_cast<const char*>(glGetString(GL_VERSION)) + pacing +
                            (options.lowQuality ? ", low quality (no shadows, fewer particles)" : ""));
     std::string sound;
     parts->sound = std::make_unique<SoundOutput>(sound);
@@ -384,6 +427,8 @@ void DesktopWindow::attach(Runtime& runtime) {
     parts_->controls->releaseAll(nullptr);
     parts_->cursorLocked = false;
     parts_->cursorFreed = false;
+    parts_->presence.reset();
+    parts_->sound->hold(false);
     SDL_SetRelativeMouseMode(SDL_FALSE);
     parts_->sound->listenTo(runtime);
     for (const std::string& note : parts_->notes) runtime.log().info(note);
@@ -408,6 +453,7 @@ Vec2 DesktopWindow::size() const {
 
 const WidgetLayer& DesktopWindow::widgets() const { return parts_->widgets; }
 bool DesktopWindow::holdsCursor() const { return parts_->cursorLocked; }
+bool DesktopWindow::fullscreen() const { return isFullscreen(parts_->window); }
 
 void DesktopWindow::useBindings(const std::filesystem::path& file) {
     Parts& p = *parts_;
@@ -454,7 +500,10 @@ void DesktopWindow::draw() {
     p.sound->update();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(p.window, &width, &height);
-    if (width <= 0 || height <= 0) return;  // minimised
+    if (p.presence.minimised() || width <= 0 || height <= 0) {
+        SDL_Delay(static_cast<Uint32>(1000 / refreshRate()));  // nothing is seen: frames wait instead of the display
+        return;
+    }
     p.render(*p.runtime, width, height);
     if (p.keepNext || p.shotWanted) {
         p.kept = Parts::readPixels(width, height);

@@ -7,6 +7,9 @@
 // frame; the runtime's sounds are mixed and played (sound_output.h). F12 saves the frame as
 // a PNG under the pictures folder ($XDG_PICTURES_DIR, else ~/Pictures, else the state folder);
 // F1 shows the controls (controls_help.h).
+// The window can be resized; F11 and Alt+Enter switch it to and from the full screen
+// (window_mode.h). While it is in the background the game is paused (window_presence.h).
+// Closing it quits as the game's own quit does: the store is synced.
 
 #include <array>
 #include <cstdint>
@@ -33,6 +36,7 @@ public:
         /// Every text the game may show (UTF-8): the font is loaded with their characters, and
         /// the ones it cannot draw are logged as a warning.
         std::string texts;
+        bool fullscreen = false;  ///< fill the screen at the desktop's resolution from the start
     };
 
     /// Opens the window; null when there is no display or no OpenGL 3.3 context can be made,
@@ -54,6 +58,8 @@ public:
     const WidgetLayer& widgets() const;
     /// Whether the window holds the mouse now (hidden, its movement turning the view).
     bool holdsCursor() const;
+    /// Whether the window fills the screen now.
+    bool fullscreen() const;
 
     /// Plays with the keys and gamepad buttons of the bindings file `file` (controls.h), written
     /// with the defaults when it is missing, and the gamepad mappings of gamecontrollerdb.txt
