@@ -20,9 +20,11 @@
 
 #include "platform/core/runtime.h"
 #include "platform/desktop/ad_cards.h"
+#include "platform/desktop/frame_overlay.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sound_output.h"
+#include "platform/desktop/touch_events.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/input/input.h"
 #include "platform/media/media_system.h"
@@ -121,6 +123,9 @@ struct DesktopWindow::Parts {
     std::vector<std::uint8_t> kept;  // RGBA rows, top row first
     int keptWidth = 0, keptHeight = 0;
     bool shotWanted = false;  // F12 was pressed: the next frame is saved
+    FingerTouches fingers;    // a touch screen's fingers as touches 1, 2, ...
+    FrameOverlay frames;      // F3: frames a second
+    std::uint64_t lastShown = 0;  // when the previous frame was shown (performance counter)
 
     /// Draws `rt`'s world through its camera and its widgets into the back buffer.
     void render(Runtime& rt, int width, int height) {
@@ -143,6 +148,7 @@ struct DesktopWindow::Parts {
             noticeUntil = SDL_GetTicks() + kNoticeMilliseconds;
         }
         if (!notice.empty() && SDL_GetTicks() < noticeUntil) drawDeviceNotice(*ImGui::GetForegroundDrawList(), notice, windowSize);
+        frames.draw(*ImGui::GetForegroundDrawList(), windowSize);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
@@ -179,6 +185,12 @@ struct DesktopWindow::Parts {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+
+    Vec2 windowSize() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
     }
 
     /// A window position in the input's screen space (x right, y up), where touches are given.
@@ -247,6 +259,7 @@ struct DesktopWindow::Parts {
                     break;
                 }
                 if (e.key.keysym.sym == SDLK_F12) shotWanted = true;
+                if (e.key.keysym.sym == SDLK_F3) frames.toggle();
                 key(keyName(e.key.keysym.sym), true);
                 navigate(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
                 break;
@@ -265,7 +278,10 @@ struct DesktopWindow::Parts {
                     if (down) cursorFreed = false;  // a click in the window gives the game its mouse back
                     if (down) widgets.pointerDown(at);
                     else widgets.pointerUp(at);
-                    input.setTouch(0, toScreen(at), down ? TouchPhase::Began : TouchPhase::Ended);
+                    // A touch screen's first finger comes as a mouse too: it works the widgets, and
+                    // is a touch of its own already.
+                    if (e.button.which != SDL_TOUCH_MOUSEID)
+                        input.setTouch(0, toScreen(at), down ? TouchPhase::Began : TouchPhase::Ended);
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
                     // Held, the right button turns the view with the mouse; a press let go
                     // without turning it is a click of its own.
@@ -284,12 +300,20 @@ struct DesktopWindow::Parts {
                 if (lookHeld) rightDrag += std::abs(static_cast<float>(e.motion.xrel)) + std::abs(static_cast<float>(e.motion.yrel));
                 if (e.motion.state & SDL_BUTTON_LMASK) {
                     widgets.pointerMoved(at);
-                    input.setTouch(0, toScreen(at), TouchPhase::Moved);
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) input.setTouch(0, toScreen(at), TouchPhase::Moved);
                 } else {
                     widgets.pointerHover(at);
                 }
                 break;
             }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (const auto touch = fingers.translate(e, windowSize())) {
+                    input.noteTouchScreen();
+                    input.setTouch(touch->id, toScreen(touch->at), touch->phase);
+                }
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
                 break;
@@ -435,6 +459,7 @@ DesktopWindow::~DesktopWindow() = default;
 void DesktopWindow::attach(Runtime& runtime) {
     parts_->runtime = &runtime;
     parts_->held.clear();
+    parts_->fingers.clear();
     parts_->cursorLocked = false;
     parts_->cursorFreed = false;
     SDL_SetRelativeMouseMode(SDL_FALSE);
@@ -461,6 +486,7 @@ Vec2 DesktopWindow::size() const {
 
 const WidgetLayer& DesktopWindow::widgets() const { return parts_->widgets; }
 bool DesktopWindow::holdsCursor() const { return parts_->cursorLocked; }
+bool DesktopWindow::showsFrameRate() const { return parts_->frames.shown(); }
 
 void DesktopWindow::keepNextFrame() { parts_->keepNext = true; }
 
@@ -484,6 +510,9 @@ void DesktopWindow::draw() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(p.window, &width, &height);
     if (width <= 0 || height <= 0) return;  // minimised
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (p.lastShown) p.frames.record(static_cast<double>(now - p.lastShown) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    p.lastShown = now;
     p.render(*p.runtime, width, height);
     if (p.keepNext || p.shotWanted) {
         p.kept = Parts::readPixels(width, height);

@@ -5,7 +5,9 @@
 // widgets' pointer, a gamepad's sticks and triggers as axes) and its pause, resume and quit; at
 // the draw step it draws the world through the current camera, then the widgets, and shows the
 // frame; the runtime's sounds are mixed and played (sound_output.h). F12 saves the frame as
-// a PNG under the pictures folder ($XDG_PICTURES_DIR, else ~/Pictures, else the state folder).
+// a PNG under the pictures folder ($XDG_PICTURES_DIR, else ~/Pictures, else the state folder);
+// F3 shows the frame rate (frame_overlay.h). A touch screen's fingers are touches 1, 2, ...
+// (touch_events.h).
 
 #include <array>
 #include <cstdint>
@@ -53,6 +55,8 @@ public:
     const WidgetLayer& widgets() const;
     /// Whether the window holds the mouse now (hidden, its movement turning the view).
     bool holdsCursor() const;
+    /// Whether the frame-rate overlay is up (F3 toggles it).
+    bool showsFrameRate() const;
 
     /// Keeps the next drawn frame, so that its pixels can be read afterwards.
     void keepNextFrame();

@@ -42,6 +42,9 @@ public:
     Vec2 joystick() const { return joystick_; }
     /// The screen's size in pixels (touch positions are in the same space).
     Vec2 screenSize() const { return screenSize_; }
+    /// Whether a finger has touched a touch screen in this run (not the mouse's touch 0): the
+    /// player has one and may want on-screen controls.
+    bool touchScreenSeen() const { return touchScreenSeen_; }
     /// Whether the mouse cursor is locked to the window's centre and hidden.
     bool cursorLocked() const { return cursorLocked_; }
     void setCursorLocked(bool locked) { cursorLocked_ = locked; }
@@ -51,6 +54,8 @@ public:
     void setKey(const std::string& name, bool down);
     void setTouch(int id, Vec2 position, TouchPhase phase);
     void setJoystick(Vec2 stick);
+    /// A finger touched the screen (takes effect at once).
+    void noteTouchScreen() { touchScreenSeen_ = true; }
     /// A press of a key that lasts one frame: it goes down next frame and comes up the frame
     /// after (on-screen buttons press their key this way). A key already held stays as it is.
     void tapKey(const std::string& name);
@@ -74,6 +79,7 @@ private:
     Vec2 joystick_{0}, pendingJoystick_{0};
     Vec2 screenSize_{1920, 1080};
     bool cursorLocked_ = false;
+    bool touchScreenSeen_ = false;
 };
 
 }  // namespace haulage
