@@ -154,10 +154,11 @@ int play(const Options& options) {
 }
 
 /// Runs one script in this process; returns its status (0, 1 or 2).
-/// Gives the script console's `screenshot` an offscreen window, opened at the first picture.
-void offerScreenshots() {
+/// Gives the script console's `screenshot` an offscreen window, opened at the first picture,
+/// its font holding the characters of the texts in `assets`.
+void offerScreenshots(const fs::path& assets) {
 #ifdef HAULAGE_DESKTOP
-    haulage::setScreenshotCamera([](haulage::Runtime& rt, const fs::path& file) -> std::string {
+    haulage::setScreenshotCamera([assets](haulage::Runtime& rt, const fs::path& file) -> std::string {
         static std::unique_ptr<haulage::DesktopWindow> shots;
         if (!shots) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -165,16 +166,19 @@ void offerScreenshots() {
             std::string why;
             haulage::DesktopWindow::Options shotOptions;
             shotOptions.vsync = false;
+            shotOptions.texts = haulage::Content(assets).allTexts();
             shots = haulage::DesktopWindow::open(shotOptions, why);
             if (!shots) return "no OpenGL context: " + why;
         }
         return shots->screenshot(rt, file);
     });
+#else
+    (void)assets;
 #endif
 }
 
 int runScript(const std::string& file, const Options& options) {
-    offerScreenshots();
+    offerScreenshots(options.assets);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::cout << fmt::format("{}:0: cannot be read", file) << std::endl;
