@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/desktop/scene_view.h"
 #include "platform/input/hold_button.h"
+#include "platform/input/on_screen_joystick.h"
 #include "platform/input/steering_wheel.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -90,6 +91,14 @@ void drawWheel(ImDrawList& list, const WidgetBox& b, float degrees, const Vec4& 
     const float top = glm::radians(-90.0f) + turn;
     list.AddCircleFilled(ImVec2(c.x + std::cos(top) * (radius - rim * 0.5f), c.y + std::sin(top) * (radius - rim * 0.5f)),
                          rim * 0.75f, packed(Vec4(0.95f, 0.3f, 0.2f, tint.w)), 16);
+}
+
+/// Whether `o` is drawn round: an on-screen joystick's pad, or the knob it moves.
+bool round(const Object& o) {
+    if (o.getComponent<OnScreenJoystick>()) return true;
+    const Transform* up = o.transform().parent();
+    const auto* stick = up ? up->object().getComponent<OnScreenJoystick>() : nullptr;
+    return stick && stick->handle.get() && stick->handle.get() == o.getComponent<RectTransform>();
 }
 
 /// The names of the buttons that go back, the most particular first.
@@ -195,6 +204,10 @@ void WidgetLayer::draw(ImDrawList& list, const std::function<std::uint32_t(std::
                                  ImVec2(0, 1), ImVec2(1, 0), packed(image->color), rounding);
         } else if (wheel) {
             drawWheel(list, b, -turn, image ? image->color : Vec4(1), wheel->pressed);
+        } else if (image && round(*o)) {
+            const float radius = std::min(b.max.x - b.min.x, b.max.y - b.min.y) * 0.5f;
+            list.AddCircleFilled(im(b.center()), radius, packed(imageColor(*image)), 48);
+            list.AddCircle(im(b.center()), radius - 1.5f, packed(Vec4(1, 1, 1, 0.5f * image->color.w)), 48, 3);
         } else if (image && image->fillAmount() > 0 && turn != 0) {
             const auto q = turnedCorners(b, turn);
             list.AddQuadFilled(q[0], q[1], q[2], q[3], packed(imageColor(*image)));

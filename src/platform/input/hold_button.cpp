@@ -10,17 +10,10 @@ namespace haulage {
 HAULAGE_REGISTER(HoldButton);
 
 void HoldButton::refresh() {
-    Runtime& rt = runtime();
-    if (readFrame_ == rt.time().frameCount()) return;
-    readFrame_ = rt.time().frameCount();
-
-    const std::vector<Touch>& touches = rt.input().touches();
-    const auto* rect = object().getComponent<RectTransform>();
-    RectTransform::Rect area;
-    if (rect) area = rect->rectInCanvas();
     const bool was = pointer_.held();
     // Only a touch that begins inside is taken, so one that slid out is not taken again.
-    pointer_.update(touches, rect ? &area : nullptr);
+    RectTransform::Rect area;
+    if (!pointer_.followFor(*this, readFrame_, area)) return;
     if (pointer_.held() && !area.contains(pointer_.position())) pointer_.release();
     pressed = pointer_.held();
     if (pressed != was) holdKey(pressed);

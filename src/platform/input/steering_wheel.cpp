@@ -19,15 +19,9 @@ constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 void SteeringWheel::refresh() {
-    Runtime& rt = runtime();
-    if (readFrame_ == rt.time().frameCount()) return;
-    readFrame_ = rt.time().frameCount();
-
-    const auto* rect = object().getComponent<RectTransform>();
-    RectTransform::Rect area;
-    if (rect) area = rect->rectInCanvas();
     const bool was = pointer_.held();
-    pointer_.update(rt.input().touches(), rect ? &area : nullptr);
+    RectTransform::Rect area;
+    if (!pointer_.followFor(*this, readFrame_, area)) return;
     if (!pointer_.held() || !was) heading_.reset();
     if (pointer_.held()) {
         const Vec2 offset = pointer_.position() - area.center();
@@ -45,7 +39,7 @@ void SteeringWheel::refresh() {
             heading_ = heading;
         }
     } else if (angle != 0) {
-        const float back = returnSpeed * static_cast<float>(rt.time().frameTime());
+        const float back = returnSpeed * static_cast<float>(time().frameTime());
         angle = std::abs(angle) <= back ? 0 : angle - std::copysign(back, angle);
     }
     angle = std::clamp(angle, -maxAngle, maxAngle);
