@@ -16,6 +16,7 @@
 #include "platform/input/hold_button.h"
 #include "platform/input/input.h"
 #include "platform/media/camera.h"
+#include "platform/services/services.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -182,6 +183,18 @@ TEST_F(HoldStage, OnlyAFingerSaysThereIsATouchScreen) {
     push(Event{Event::FingerDown, kOffGas, 3}.sdl());
     rt.frame();
     EXPECT_TRUE(rt.input().touchScreenSeen());
+}
+
+TEST_F(HoldStage, AFullScreenAdTakesTheFingersThatComeDownOnIt) {
+    rt.services().simulation().showing = AdFormat::Interstitial;
+    push(Event{Event::FingerDown, kOnGas, 4}.sdl());
+    rt.frame();
+    EXPECT_TRUE(rt.input().touches().empty());
+    rt.services().simulation().showing.reset();
+    push(Event{Event::FingerMove, kAlsoOnGas, 4}.sdl());  // still the finger the ad had
+    rt.frame();
+    EXPECT_TRUE(rt.input().touches().empty());
+    EXPECT_FALSE(gas->held());
 }
 
 TEST_F(HoldStage, F3ShowsTheFrameRateOverTheTopLeftCorner) {

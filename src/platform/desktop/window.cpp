@@ -309,6 +309,7 @@ struct DesktopWindow::Parts {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
+                if (e.type == SDL_FINGERDOWN && runtime->services().simulation().showing) break;  // as for the mouse
                 if (const auto touch = fingers.translate(e, windowSize())) {
                     input.noteTouchScreen();
                     input.setTouch(touch->id, toScreen(touch->at), touch->phase);
