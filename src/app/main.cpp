@@ -29,6 +29,7 @@
 #include "platform/automation/console.h"
 #include "platform/automation/screenshot_command.h"
 #include "platform/automation/session.h"
+#include "platform/input/input.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "version.h"
@@ -123,9 +124,10 @@ int play(const Options& options) {
         if (logFile) log.addSink([&fileLines](const haulage::LogLine& line) { fileLines.write(line); });
     };
     toLogFile(session->startupLog());
-    session->onRuntimeCreated([&toLogFile](haulage::Runtime& rt) {
+    session->onRuntimeCreated([&toLogFile, touch = options.touch](haulage::Runtime& rt) {
         rt.log().setFoldRepeats(true);
         toLogFile(rt.log());
+        if (touch) rt.input().noteTouchScreen();  // as if a finger had touched the screen already
     });
 #ifdef HAULAGE_DESKTOP
     if (window) session->onRuntimeCreated([&window](haulage::Runtime& rt) { window->attach(rt); });

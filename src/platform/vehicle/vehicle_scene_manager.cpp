@@ -66,8 +66,8 @@ void VehicleSceneManager::showInterface() {
     const bool driving = playerVehicle().get() != nullptr;
     if (Object* ui = drivingUi.get(); ui && hideDrivingUiWithoutVehicle && ui->activeSelf() != driving) ui->setActive(driving);
     if (!mobileControlsEnabled && runtime().input().touchScreenSeen()) {
-        mobileControlsEnabled = true;  // the player has a touch screen: the on-screen controls serve
-        log().info("The screen was touched: the on-screen driving controls are on.");
+        mobileControlsEnabled = true;  // a player on a touch screen drives with the on-screen controls
+        log().info("Playing by touch: the on-screen driving controls are on.");
     }
     const bool onScreen = mobileControlsEnabled && (driving || !hideDrivingUiWithoutVehicle);
     if (Object* b = touchButtonsUi.get()) {
