@@ -29,6 +29,7 @@
 #include "platform/automation/console.h"
 #include "platform/automation/screenshot_command.h"
 #include "platform/automation/session.h"
+#include "platform/input/input.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "version.h"
@@ -132,9 +133,10 @@ int play(const Options& options) {
         if (logFile) log.addSink([&fileLines](const haulage::LogLine& line) { fileLines.write(line); });
     };
     toLogFile(session->startupLog());
-    session->onRuntimeCreated([&toLogFile](haulage::Runtime& rt) {
+    session->onRuntimeCreated([&toLogFile, touch = options.touch](haulage::Runtime& rt) {
         rt.log().setFoldRepeats(true);
         toLogFile(rt.log());
+        if (touch) rt.input().noteTouchScreen();  // as if a finger had touched the screen already
     });
 #ifdef HAULAGE_DESKTOP
     if (window) session->onRuntimeCreated([&window](haulage::Runtime& rt) { window->attach(rt); });
@@ -163,10 +165,11 @@ int play(const Options& options) {
 }
 
 /// Runs one script in this process; returns its status (0, 1 or 2).
-/// Gives the script console's `screenshot` an offscreen window, opened at the first picture.
-void offerScreenshots() {
+/// Gives the script console's `screenshot` an offscreen window, opened at the first picture,
+/// its font holding the characters of the texts in `assets`.
+void offerScreenshots(const fs::path& assets) {
 #ifdef HAULAGE_DESKTOP
-    haulage::setScreenshotCamera([](haulage::Runtime& rt, const fs::path& file) -> std::string {
+    haulage::setScreenshotCamera([assets](haulage::Runtime& rt, const fs::path& file) -> std::string {
         static std::unique_ptr<haulage::DesktopWindow> shots;
         if (!shots) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -174,16 +177,19 @@ void offerScreenshots() {
             std::string why;
             haulage::DesktopWindow::Options shotOptions;
             shotOptions.vsync = false;
+            shotOptions.texts = haulage::Content(assets).allTexts();
             shots = haulage::DesktopWindow::open(shotOptions, why);
             if (!shots) return "no OpenGL context: " + why;
         }
         return shots->screenshot(rt, file);
     });
+#else
+    (void)assets;
 #endif
 }
 
 int runScript(const std::string& file, const Options& options) {
-    offerScreenshots();
+    offerScreenshots(options.assets);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::cout << fmt::format("{}:0: cannot be read", file) << std::endl;

@@ -18,6 +18,12 @@ void GameManager::onCreated() {
     if (Object* canvas = mobileCanvas.get()) canvas->setActive(mobileControl);
 }
 
+void GameManager::everyFrame() {
+    if (instace.get() != this || mobileControl || !runtime().input().touchScreenSeen()) return;
+    mobileControl = true;
+    if (Object* canvas = mobileCanvas.get()) canvas->setActive(true);
+}
+
 void GameManager::switchAnim() {
     if (Animator* a = animator.get()) a->setBool("IsLifting", true);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The scene's control style for the on-foot character (touch or desktop) and the switch of
-// its lifting animation. The first one created is the one every controller reads.
+// its lifting animation. The first one created is the one every controller reads. A player
+// who plays by touch (a finger on a touch screen, or a run told it is on a phone) gets the touch
+// controls whatever the scene says.
 
 #include "platform/core/class_info.h"
 #include "platform/media/animator.h"
@@ -25,6 +27,7 @@ public:
     void mainAnim();
 
     void onCreated() override;
+    void everyFrame() override;
 
 private:
     Handle<Object> mobileCanvas;  ///< the object named "MobileInput"

@@ -621,6 +621,19 @@ TEST(CharacterGameManager, TheFirstIsRegisteredAndSetsTheControlStyle) {
     }
 }
 
+TEST(CharacterGameManager, PlayingByTouchTurnsTheTouchControlsOn) {
+    Runtime rt{haulage::testing::quietRuntime()};
+    Object& mobileInput = rt.world().create("MobileInput");
+    auto& m = rt.world().create("Manager").addComponent<GameManager>();
+    rt.frame();
+    ASSERT_FALSE(mobileInput.activeSelf()) << "a desktop scene";
+    rt.input().noteTouchScreen();
+    rt.frame();
+    EXPECT_TRUE(m.mobileControl);
+    EXPECT_TRUE(mobileInput.activeSelf());
+    rt.world().unloadScene();
+}
+
 TEST(CharacterGameManager, LiftingAnimationSwitch) {
     Runtime rt{haulage::testing::quietRuntime()};
     ASSERT_EQ(rt.media().addController(characterController()), "");

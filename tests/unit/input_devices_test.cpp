@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/input/camera_look.h"
 #include "platform/input/free_look_rig.h"
+#include "platform/input/hold_button.h"
 #include "platform/input/input.h"
 #include "platform/input/on_screen_joystick.h"
+#include "platform/input/steering_wheel.h"
 #include "platform/input/touch_drag_field.h"
 #include "platform/input/virtual_button.h"
 #include "platform/media/camera.h"
@@ -152,6 +156,107 @@ TEST(InputDevicesJoystick, AReaderBeforeItsFrameCallSeesThisFramesValue) {
     p.rt.input().setJoystick({0.7f, 0});
     p.rt.frame();
     EXPECT_NEAR(seen, 0.7f, 1e-6f);
+}
+
+// ---- the hold button --------------------------------------------------------------------------
+
+struct HoldStep {
+    int id;
+    Vec2 at;
+    TouchPhase phase;
+    bool held;  // afterwards
+};
+
+struct HoldCase {
+    const char* name;
+    std::vector<HoldStep> steps;
+};
+
+class HoldButtonTouches : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(HoldButtonTouches, HeldWhileTheTouchThatBeganOnItStaysOnIt) {
+    Pad p;
+    auto& gas = p.widget.addComponent<HoldButton>();
+    gas.buttonName = "Gas";
+    for (const HoldStep& step : GetParam().steps) {
+        SCOPED_TRACE(::testing::Message() << "touch " << step.id << " at " << step.at.x << "," << step.at.y);
+        p.touch(step.id, step.at.x, step.at.y, step.phase);
+        p.rt.frame();
+        EXPECT_EQ(gas.held(), step.held);
+        p.rt.frame();  // the key follows a frame later, as a desktop key does
+        EXPECT_EQ(p.rt.input().key("Gas"), step.held);
+    }
+}
+
+const Vec2 kOn{100, 100}, kAlsoOn{200, 220}, kOff{400, 100};
+INSTANTIATE_TEST_SUITE_P(
+    InputDevices, HoldButtonTouches,
+    ::testing::Values(
+        HoldCase{"DownMovedAndLifted", {{1, kOn, TouchPhase::Began, true}, {1, kAlsoOn, TouchPhase::Moved, true},
+                                        {1, kAlsoOn, TouchPhase::Ended, false}}},
+        HoldCase{"LeftAndNotTakenBackOnReturn", {{1, kOn, TouchPhase::Began, true}, {1, kOff, TouchPhase::Moved, false},
+                                                 {1, kOn, TouchPhase::Moved, false}, {1, kOn, TouchPhase::Ended, false}}},
+        HoldCase{"BegunOutsideNeverTakes", {{0, kOff, TouchPhase::Began, false}, {0, kOn, TouchPhase::Moved, false}}},
+        HoldCase{"SecondFingerIgnored", {{1, kOn, TouchPhase::Began, true}, {2, kAlsoOn, TouchPhase::Began, true},
+                                         {2, kAlsoOn, TouchPhase::Ended, true}, {1, kOn, TouchPhase::Ended, false}}},
+        HoldCase{"CanceledLetsGo", {{3, kOn, TouchPhase::Began, true}, {3, kOn, TouchPhase::Canceled, false}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputDevicesButtons, AHoldButtonHiddenWhileHeldLetsGoOfItsKey) {
+    Pad p;
+    auto& brake = p.widget.addComponent<HoldButton>();
+    brake.buttonName = "Brake";
+    p.touch(1, 100, 100, TouchPhase::Began);
+    p.rt.frames(2);
+    ASSERT_TRUE(p.rt.input().key("Brake"));
+    p.widget.setActive(false);
+    p.rt.frame();
+    EXPECT_FALSE(p.rt.input().key("Brake"));
+}
+
+// ---- the steering wheel -----------------------------------------------------------------------
+
+TEST(InputDevicesWheel, TurnsWithTheTouchRoundItsCentreUpToItsLockAndSpringsBack) {
+    Pad p;  // the wheel's centre is (150, 150), its rim 100 away
+    auto& wheel = p.widget.addComponent<SteeringWheel>();
+    wheel.axisName = "SteeringWheel";
+    wheel.maxAngle = 120;
+    wheel.returnSpeed = 360;
+    auto drag = [&](Vec2 at, TouchPhase phase) {
+        p.touch(1, at.x, at.y, phase);
+        p.rt.frame();
+    };
+    drag({150, 240}, TouchPhase::Began);  // at the top
+    drag({240, 150}, TouchPhase::Moved);  // a quarter turn clockwise: right
+    EXPECT_NEAR(wheel.angle, 90, 1e-3f);
+    EXPECT_NEAR(wheel.value(), 0.75f, 1e-5f);
+    EXPECT_NEAR(std::remainder(p.widget.transform().localEulerAngles().z, 360.0f), -90, 1e-2f) << "the widget turns with it";
+    p.rt.frame();
+    EXPECT_NEAR(p.rt.input().axis("SteeringWheel"), 0.75f, 1e-5f);
+
+    drag({150, 60}, TouchPhase::Moved);  // on round to the bottom: stops at the lock
+    EXPECT_NEAR(wheel.angle, 120, 1e-3f);
+    drag({240, 150}, TouchPhase::Moved);  // back a quarter turn, at once off the lock
+    EXPECT_NEAR(wheel.angle, 30, 1e-3f);
+    // Across the centre the direction means nothing: no turn either way.
+    drag({155, 150}, TouchPhase::Moved);
+    drag({150, 240}, TouchPhase::Moved);
+    EXPECT_NEAR(wheel.angle, 30, 1e-3f);
+    drag({60, 150}, TouchPhase::Moved);  // a quarter turn anticlockwise from the top
+    EXPECT_NEAR(wheel.angle, -60, 1e-3f);
+
+    drag({60, 150}, TouchPhase::Ended);
+    const float before = wheel.angle;
+    p.rt.frame();
+    EXPECT_NEAR(wheel.angle, before + 360 * static_cast<float>(p.rt.time().frameTime()), 1e-3f) << "let go, it turns back";
+    p.rt.frames(60);
+    EXPECT_EQ(wheel.angle, 0);
+    EXPECT_EQ(p.rt.input().axis("SteeringWheel"), 0);
+
+    // A touch begun beside the wheel does not turn it.
+    drag({400, 240}, TouchPhase::Began);
+    drag({400, 60}, TouchPhase::Moved);
+    EXPECT_EQ(wheel.angle, 0);
 }
 
 // ---- the touch-drag field --------------------------------------------------------------------

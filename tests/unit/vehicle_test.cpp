@@ -258,6 +258,38 @@ TEST(VehicleDriving, StrongestInputWinsAndTheDeadzoneIsIgnored) {
     }
 }
 
+TEST(VehicleDriving, TheOnScreenWidgetsKeysAndWheelAxisDrive) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;  // held by the on-screen hold buttons
+        float wheel;                    // the on-screen wheel's axis
+        bool mobileOn;
+        float throttle, steer;
+    };
+    const Case cases[] = {
+        {"gas pedal", {"Gas"}, 0, true, 1, 0},
+        {"brake pedal over the gas", {"Gas", "Brake"}, 0, true, 0, 0},
+        {"left arrow", {"Brake", "SteerLeft"}, 0, true, -1, -1},
+        {"both arrows cancel", {"SteerLeft", "SteerRight"}, 0, true, 0, 0},
+        {"the arrows beat a smaller wheel", {"SteerRight"}, -0.4f, true, 0, 1},
+        {"wheel half right, past the deadzone", {}, 0.55f, true, 0, 0.5f},
+        {"on-screen controls switched off", {"Gas", "SteerLeft"}, 0.5f, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Road r;
+        r.rt.world().create("Pedals").addComponent<MobileDrivingControls>();
+        VehicleController& truck = r.spawn(0);
+        VehicleSceneManager::mobileControlsEnabled = c.mobileOn;
+        for (const char* k : c.keys) r.rt.input().setKey(k, true);
+        r.rt.input().setAxis("SteeringWheel", c.wheel);
+        r.seconds(0.1);
+        EXPECT_NEAR(truck.throttleInput(), c.throttle, 1e-4f);
+        EXPECT_NEAR(truck.steerInput(), c.steer, 1e-4f);
+    }
+    VehicleSceneManager::mobileControlsEnabled = false;
+}
+
 TEST(VehicleDriving, DrivenThroughATriggerByKeysItEntersOnce) {
     Road r;
     Object& gate = r.rt.world().create("Gate");

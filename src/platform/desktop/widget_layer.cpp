@@ -1,7 +1,9 @@
 #include "platform/desktop/widget_layer.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -9,6 +11,9 @@
 
 #include "platform/core/world.h"
 #include "platform/desktop/scene_view.h"
+#include "platform/input/hold_button.h"
+#include "platform/input/on_screen_joystick.h"
+#include "platform/input/steering_wheel.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
@@ -50,6 +55,51 @@ T* controlOf(Object& o) {
 }
 
 bool usable(const Component& c) { return c.object().activeInHierarchy(); }
+
+/// The corners of `b` turned `degrees` counter-clockwise about its centre, in window pixels
+/// (y down): top-left, top-right, bottom-right, bottom-left.
+std::array<ImVec2, 4> turnedCorners(const WidgetBox& b, float degrees) {
+    const Vec2 c = b.center(), half = (b.max - b.min) * 0.5f;
+    const float r = glm::radians(degrees), cs = std::cos(r), sn = std::sin(r);
+    std::array<ImVec2, 4> out;
+    const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = corners[i];  // counter-clockwise on screen, where y runs down
+        out[static_cast<std::size_t>(i)] = ImVec2(c.x + p.x * cs + p.y * sn, c.y - p.x * sn + p.y * cs);
+    }
+    return out;
+}
+
+/// A steering wheel drawn in `b`, turned `degrees` clockwise: a rim, three spokes and a mark at
+/// the top of the rim, so the turn shows.
+void drawWheel(ImDrawList& list, const WidgetBox& b, float degrees, const Vec4& tint, bool held) {
+    const Vec2 c = b.center();
+    const float radius = std::min(b.max.x - b.min.x, b.max.y - b.min.y) * 0.5f;
+    const float rim = radius * 0.14f;
+    const ImU32 dark = packed(Vec4(0.12f, 0.12f, 0.14f, 0.9f * tint.w));
+    const ImU32 light = packed(held ? Vec4(0.95f, 0.75f, 0.2f, tint.w) : Vec4(0.85f, 0.85f, 0.88f, 0.95f * tint.w));
+    list.AddCircle(im(c), radius - rim * 0.5f, dark, 64, rim);
+    list.AddCircle(im(c), radius - rim * 0.5f, light, 64, rim * 0.45f);
+    const float turn = glm::radians(degrees);
+    for (const float spoke : {90.0f, 210.0f, 330.0f}) {  // screen degrees, y down: 90 points down
+        const float a = glm::radians(spoke) + turn;
+        const ImVec2 end(c.x + std::cos(a) * (radius - rim), c.y + std::sin(a) * (radius - rim));
+        list.AddLine(im(c), end, dark, rim * 0.9f);
+    }
+    list.AddCircleFilled(im(c), radius * 0.22f, dark, 32);
+    list.AddCircle(im(c), radius * 0.22f, light, 32, rim * 0.3f);
+    const float top = glm::radians(-90.0f) + turn;
+    list.AddCircleFilled(ImVec2(c.x + std::cos(top) * (radius - rim * 0.5f), c.y + std::sin(top) * (radius - rim * 0.5f)),
+                         rim * 0.75f, packed(Vec4(0.95f, 0.3f, 0.2f, tint.w)), 16);
+}
+
+/// Whether `o` is drawn round: an on-screen joystick's pad, or the knob it moves.
+bool round(const Object& o) {
+    if (o.getComponent<OnScreenJoystick>()) return true;
+    const Transform* up = o.transform().parent();
+    const auto* stick = up ? up->object().getComponent<OnScreenJoystick>() : nullptr;
+    return stick && stick->handle.get() && stick->handle.get() == o.getComponent<RectTransform>();
+}
 
 /// The names of the buttons that go back, the most particular first.
 constexpr std::string_view kBackNames[] = {"Close", "Back", "Resume", "NoThanks", "Later", "Pause"};
@@ -141,14 +191,32 @@ void WidgetLayer::draw(ImDrawList& list, const std::function<std::uint32_t(std::
         if (!o || !o->activeInHierarchy()) continue;
         const float rounding = 6 * b.pixelsPerUnit;
         const auto* image = o->getComponent<Image>();
-        if (const std::uint32_t picture = image && texture ? texture(image->sprite) : 0) {
+        const float turn = o->transform().localEulerAngles().z;  // a widget turned about its centre (a wheel)
+        const auto* wheel = o->getComponent<SteeringWheel>();
+        const std::uint32_t picture = image && texture ? texture(image->sprite) : 0;
+        if (picture && turn != 0) {
+            const auto q = turnedCorners(b, turn);  // textures' rows run bottom to top
+            list.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)), q[0], q[1], q[2], q[3],
+                              ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0), ImVec2(0, 0), packed(image->color));
+        } else if (picture) {
             // Textures' rows run bottom to top.
             list.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)), im(b.min), im(b.max),
                                  ImVec2(0, 1), ImVec2(1, 0), packed(image->color), rounding);
+        } else if (wheel) {
+            drawWheel(list, b, -turn, image ? image->color : Vec4(1), wheel->pressed);
+        } else if (image && round(*o)) {
+            const float radius = std::min(b.max.x - b.min.x, b.max.y - b.min.y) * 0.5f;
+            list.AddCircleFilled(im(b.center()), radius, packed(imageColor(*image)), 48);
+            list.AddCircle(im(b.center()), radius - 1.5f, packed(Vec4(1, 1, 1, 0.5f * image->color.w)), 48, 3);
+        } else if (image && image->fillAmount() > 0 && turn != 0) {
+            const auto q = turnedCorners(b, turn);
+            list.AddQuadFilled(q[0], q[1], q[2], q[3], packed(imageColor(*image)));
         } else if (image && image->fillAmount() > 0) {
             const Vec2 end(b.min.x + (b.max.x - b.min.x) * image->fillAmount(), b.max.y);
             list.AddRectFilled(im(b.min), im(end), packed(imageColor(*image)), image->sprite.empty() ? 0 : rounding);
         }
+        if (const auto* hold = o->getComponent<HoldButton>(); hold && hold->pressed)
+            list.AddRectFilled(im(b.min), im(b.max), packed(Vec4(0, 0, 0, 0.35f)), rounding);
         const auto* button = o->getComponent<Button>();
         if (button && !o->getComponent<Image>())
             list.AddRectFilled(im(b.min), im(b.max), packed(Vec4(0.85f, 0.85f, 0.88f, 1)), rounding);

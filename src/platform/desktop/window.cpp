@@ -22,9 +22,11 @@
 #include "platform/desktop/ad_cards.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/controls_help.h"
+#include "platform/desktop/frame_overlay.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sound_output.h"
+#include "platform/desktop/touch_events.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window_mode.h"
 #include "platform/desktop/window_presence.h"
@@ -112,6 +114,9 @@ struct DesktopWindow::Parts {
     std::vector<std::uint8_t> kept;  // RGBA rows, top row first
     int keptWidth = 0, keptHeight = 0;
     bool shotWanted = false;  // F12 was pressed: the next frame is saved
+    FingerTouches fingers;    // a touch screen's fingers as touches 1, 2, ...
+    FrameOverlay frames;      // F3: frames a second
+    std::uint64_t lastShown = 0;  // when the previous frame was shown (performance counter)
 
     /// Draws `rt`'s world through its camera and its widgets into the back buffer.
     void render(Runtime& rt, int width, int height) {
@@ -135,6 +140,7 @@ struct DesktopWindow::Parts {
         }
         if (!notice.empty() && SDL_GetTicks() < noticeUntil) drawDeviceNotice(*ImGui::GetForegroundDrawList(), notice, windowSize);
         if (helpShown) ControlsHelp::of(controls->bindings(), rt.input()).draw(*ImGui::GetForegroundDrawList(), windowSize);
+        frames.draw(*ImGui::GetForegroundDrawList(), windowSize);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
@@ -171,6 +177,12 @@ struct DesktopWindow::Parts {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+
+    Vec2 windowSize() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
     }
 
     /// A window position in the input's screen space (x right, y up), where touches are given.
@@ -266,6 +278,7 @@ struct DesktopWindow::Parts {
                     else if (e.key.keysym.sym == SDLK_BACKSPACE) widgets.backspace();
                     break;
                 }
+                if (e.key.keysym.sym == SDLK_F3) frames.toggle();
                 run(controls->key(e.key.keysym.sym, true, input), (e.key.keysym.mod & KMOD_SHIFT) != 0);
                 break;
             case SDL_KEYUP:
@@ -283,7 +296,10 @@ struct DesktopWindow::Parts {
                     if (down) cursorFreed = false;  // a click in the window gives the game its mouse back
                     if (down) widgets.pointerDown(at);
                     else widgets.pointerUp(at);
-                    input.setTouch(0, toScreen(at), down ? TouchPhase::Began : TouchPhase::Ended);
+                    // A touch screen's first finger comes as a mouse too: it works the widgets, and
+                    // is a touch of its own already.
+                    if (e.button.which != SDL_TOUCH_MOUSEID)
+                        input.setTouch(0, toScreen(at), down ? TouchPhase::Began : TouchPhase::Ended);
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
                     // Held, the right button turns the view with the mouse; a press let go
                     // without turning it is a click of its own.
@@ -302,7 +318,7 @@ struct DesktopWindow::Parts {
                 if (lookHeld) rightDrag += std::abs(static_cast<float>(e.motion.xrel)) + std::abs(static_cast<float>(e.motion.yrel));
                 if (e.motion.state & SDL_BUTTON_LMASK) {
                     widgets.pointerMoved(at);
-                    input.setTouch(0, toScreen(at), TouchPhase::Moved);
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) input.setTouch(0, toScreen(at), TouchPhase::Moved);
                 } else {
                     widgets.pointerHover(at);
                 }
@@ -311,6 +327,15 @@ struct DesktopWindow::Parts {
             case SDL_JOYDEVICEADDED: controls->joystickAdded(e.jdevice.which, runtime->log()); break;
             case SDL_CONTROLLERDEVICEADDED: controls->padAdded(e.cdevice.which, runtime->log()); break;
             case SDL_CONTROLLERDEVICEREMOVED: controls->padRemoved(e.cdevice.which, input, runtime->log()); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (e.type == SDL_FINGERDOWN && runtime->services().simulation().showing) break;  // as for the mouse
+                if (const auto touch = fingers.translate(e, windowSize())) {
+                    input.noteTouchScreen();
+                    input.setTouch(touch->id, toScreen(touch->at), touch->phase);
+                }
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 if (widgets.editing()) break;
@@ -425,6 +450,7 @@ void DesktopWindow::attach(Runtime& runtime) {
     parts_->runtime = &runtime;
     parts_->held.clear();
     parts_->controls->releaseAll(nullptr);
+    parts_->fingers.clear();
     parts_->cursorLocked = false;
     parts_->cursorFreed = false;
     parts_->presence.reset();
@@ -478,6 +504,7 @@ std::string DesktopWindow::helpText() const {
     if (!parts_->runtime) return "";
     return ControlsHelp::of(parts_->controls->bindings(), parts_->runtime->input()).text();
 }
+bool DesktopWindow::showsFrameRate() const { return parts_->frames.shown(); }
 
 void DesktopWindow::keepNextFrame() { parts_->keepNext = true; }
 
@@ -504,6 +531,9 @@ void DesktopWindow::draw() {
         SDL_Delay(static_cast<Uint32>(1000 / refreshRate()));  // nothing is seen: frames wait instead of the display
         return;
     }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (p.lastShown) p.frames.record(static_cast<double>(now - p.lastShown) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    p.lastShown = now;
     p.render(*p.runtime, width, height);
     if (p.keepNext || p.shotWanted) {
         p.kept = Parts::readPixels(width, height);

@@ -10,6 +10,8 @@
 // The window can be resized; F11 and Alt+Enter switch it to and from the full screen
 // (window_mode.h). While it is in the background the game is paused (window_presence.h).
 // Closing it quits as the game's own quit does: the store is synced.
+// F3 shows the frame rate (frame_overlay.h). A touch screen's fingers are touches 1, 2, ...
+// (touch_events.h).
 
 #include <array>
 #include <cstdint>
@@ -70,6 +72,8 @@ public:
     /// Whether the controls are on screen (F1), and what they say now.
     bool showsHelp() const;
     std::string helpText() const;
+    /// Whether the frame-rate overlay is up (F3 toggles it).
+    bool showsFrameRate() const;
 
     /// Keeps the next drawn frame, so that its pixels can be read afterwards.
     void keepNextFrame();

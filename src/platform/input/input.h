@@ -43,6 +43,10 @@ public:
     Vec2 joystick() const { return joystick_; }
     /// The screen's size in pixels (touch positions are in the same space).
     Vec2 screenSize() const { return screenSize_; }
+    /// Whether the player plays by touch: a finger has touched a touch screen in this run (not
+    /// the mouse's touch 0), or the run was told it is on a phone. The on-screen controls then
+    /// show.
+    bool touchScreenSeen() const { return touchScreenSeen_; }
     /// Whether the mouse cursor is locked to the window's centre and hidden.
     bool cursorLocked() const { return cursorLocked_; }
     void setCursorLocked(bool locked) { cursorLocked_ = locked; }
@@ -66,6 +70,8 @@ public:
     void setKey(const std::string& name, bool down);
     void setTouch(int id, Vec2 position, TouchPhase phase);
     void setJoystick(Vec2 stick);
+    /// A finger touched the screen, or the run plays as on a phone (takes effect at once).
+    void noteTouchScreen() { touchScreenSeen_ = true; }
     /// A press of a key that lasts one frame: it goes down next frame and comes up the frame
     /// after (on-screen buttons press their key this way). A key already held stays as it is.
     void tapKey(const std::string& name);
@@ -93,6 +99,7 @@ private:
     mutable std::map<std::string, std::uint64_t, std::less<>> lastRead_;  // name -> frame
     std::uint64_t frame_ = 0;  // frames begun (platform-event steps)
     Rumble rumble_;
+    bool touchScreenSeen_ = false;
 };
 
 }  // namespace haulage

@@ -35,17 +35,10 @@ Vec2 OnScreenJoystick::shape(Vec2 raw) const {
 }
 
 void OnScreenJoystick::refresh() {
-    Runtime& rt = runtime();
-    if (readFrame_ == rt.time().frameCount()) return;
-    readFrame_ = rt.time().frameCount();
-
-    const Input& input = rt.input();
-    const auto* rect = object().getComponent<RectTransform>();
     RectTransform::Rect area;
-    if (rect) area = rect->rectInCanvas();
-    pointer_.update(input.touches(), rect ? &area : nullptr);
+    if (!pointer_.followFor(*this, readFrame_, area)) return;
 
-    Vec2 raw = input.joystick();
+    Vec2 raw = runtime().input().joystick();
     if (pointer_.held()) {
         const Vec2 half = area.size * 0.5f;
         const Vec2 offset = pointer_.position() - area.center();
@@ -55,7 +48,7 @@ void OnScreenJoystick::refresh() {
     Horizontal = value.x;
     Vertical = value.y;
 
-    if (handle && rect) handle->anchoredPosition = value * area.size * 0.5f * handleRange;
+    if (handle && object().getComponent<RectTransform>()) handle->anchoredPosition = value * area.size * 0.5f * handleRange;
 }
 
 float OnScreenJoystick::horizontal() {

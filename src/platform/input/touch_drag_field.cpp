@@ -10,14 +10,8 @@ namespace haulage {
 HAULAGE_REGISTER(TouchDragField);
 
 void TouchDragField::refresh() {
-    Runtime& rt = runtime();
-    if (readFrame_ == rt.time().frameCount()) return;
-    readFrame_ = rt.time().frameCount();
-
-    const auto* rect = object().getComponent<RectTransform>();
     RectTransform::Rect area;
-    if (rect) area = rect->rectInCanvas();
-    pointer_.update(rt.input().touches(), rect ? &area : nullptr);
+    if (!pointer_.followFor(*this, readFrame_, area)) return;
 
     pressed = pointer_.held();
     pointerId = pointer_.id();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/object.h"
+#include "platform/core/runtime.h"
+
 namespace haulage {
 
 void TouchPointer::update(const std::vector<Touch>& touches, const RectTransform::Rect* area) {
@@ -29,6 +32,16 @@ void TouchPointer::update(const std::vector<Touch>& touches, const RectTransform
     }
     seen_.clear();
     for (const Touch& t : touches) seen_.push_back(t.id);
+}
+
+bool TouchPointer::followFor(Behaviour& widget, std::uint64_t& readFrame, RectTransform::Rect& area) {
+    Runtime& rt = widget.runtime();
+    if (readFrame == rt.time().frameCount()) return false;
+    readFrame = rt.time().frameCount();
+    const auto* rect = widget.object().getComponent<RectTransform>();
+    area = rect ? rect->rectInCanvas() : RectTransform::Rect{};
+    update(rt.input().touches(), rect ? &area : nullptr);
+    return true;
 }
 
 void TouchPointer::release() {

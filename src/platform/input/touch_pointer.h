@@ -6,9 +6,11 @@
 // Touch positions and widget rectangles are both in screen pixels, x right and y up; a canvas
 // is laid out at the screen's size.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "platform/core/class_info.h"
 #include "platform/core/math.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
@@ -21,6 +23,11 @@ public:
     void update(const std::vector<Touch>& touches, const RectTransform::Rect* area);
     /// Lets go of the held touch (if any); it is not taken again.
     void release();
+    /// A touch widget's reading of a frame's touches, once a frame: false when `widget` has read
+    /// this frame's already (`readFrame` keeps the frame it last read); otherwise follows them
+    /// with the widget's rectangle in its canvas as the area (none taken without a rectangle),
+    /// gives that rectangle in `area` (empty without one) and returns true.
+    bool followFor(Behaviour& widget, std::uint64_t& readFrame, RectTransform::Rect& area);
 
     bool held() const { return id_.has_value(); }
     /// The held touch's id, or -1 when none is held.

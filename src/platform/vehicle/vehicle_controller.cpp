@@ -185,9 +185,9 @@ void VehicleController::readPlayerInput() {
     VehicleSceneManager* manager = VehicleSceneManager::current(world());
     if (!manager || VehicleSceneManager::mobileControlsEnabled) {
         if (MobileDrivingControls* m = MobileDrivingControls::current(world())) {
-            mobileThrottle = withDeadzone(std::clamp(m->gas, 0.0f, 1.0f) - std::clamp(m->brake, 0.0f, 1.0f), inputDeadzone);
-            mobileSteer = withDeadzone(std::clamp(m->steer, -1.0f, 1.0f), inputDeadzone);
-            mobileHandbrake = m->handbrake;
+            mobileThrottle = withDeadzone(m->throttleNow(), inputDeadzone);
+            mobileSteer = withDeadzone(m->steerNow(), inputDeadzone);
+            mobileHandbrake = m->handbrakeNow();
         }
     }
     throttle_ = strongest({keyThrottle, withDeadzone(in.axis("Throttle"), inputDeadzone), mobileThrottle,

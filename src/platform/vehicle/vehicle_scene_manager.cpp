@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/runtime.h"
+#include "platform/input/input.h"
 #include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -64,6 +65,10 @@ void VehicleSceneManager::everyFrame() { showInterface(); }
 void VehicleSceneManager::showInterface() {
     const bool driving = playerVehicle().get() != nullptr;
     if (Object* ui = drivingUi.get(); ui && hideDrivingUiWithoutVehicle && ui->activeSelf() != driving) ui->setActive(driving);
+    if (!mobileControlsEnabled && runtime().input().touchScreenSeen()) {
+        mobileControlsEnabled = true;  // a player on a touch screen drives with the on-screen controls
+        log().info("Playing by touch: the on-screen driving controls are on.");
+    }
     const bool onScreen = mobileControlsEnabled && (driving || !hideDrivingUiWithoutVehicle);
     if (Object* b = touchButtonsUi.get()) {
         const bool show = onScreen && mobileControlStyle == MobileControlStyle::TouchButtons;
@@ -135,5 +140,22 @@ MobileDrivingControls* MobileDrivingControls::current(World& world) { return fir
 
 void MobileDrivingControls::onEnabled() { joinList(this); }
 void MobileDrivingControls::onDisabled() { leaveList(this); }
+
+// ---- on-screen controls ----------------------------------------------------------------------
+
+float MobileDrivingControls::throttleNow() const {
+    const Input& in = runtime().input();
+    const float g = std::max(std::clamp(gas, 0.0f, 1.0f), in.key("Gas") ? 1.0f : 0.0f);
+    const float b = std::max(std::clamp(brake, 0.0f, 1.0f), in.key("Brake") ? 1.0f : 0.0f);
+    return g - b;
+}
+
+float MobileDrivingControls::steerNow() const {
+    const Input& in = runtime().input();
+    const float arrows = (in.key("SteerRight") ? 1.0f : 0.0f) - (in.key("SteerLeft") ? 1.0f : 0.0f);
+    return strongerOf(arrows, strongerOf(in.axis("SteeringWheel"), std::clamp(steer, -1.0f, 1.0f)));
+}
+
+bool MobileDrivingControls::handbrakeNow() const { return handbrake || runtime().input().key("Handbrake"); }
 
 }  // namespace haulage

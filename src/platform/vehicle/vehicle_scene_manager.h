@@ -72,6 +72,10 @@ private:
 
 /// The on-screen driving controls: touch buttons or a steering wheel write these, and the
 /// player vehicle reads them with the keys and the gamepad (the strongest input wins).
+///
+/// The layouts' widgets reach them through the input: hold buttons hold the keys "Gas",
+/// "Brake", "SteerLeft", "SteerRight" and "Handbrake", and a steering wheel sets the axis
+/// "SteeringWheel"; the readings below take those beside the fields.
 class MobileDrivingControls final : public Behaviour {
     HAULAGE_CLASS(MobileDrivingControls)
 public:
@@ -93,6 +97,12 @@ public:
         gas = brake = steer = 0;
         handbrake = false;
     }
+
+    /// Gas and brake together, -1 (full brake) to 1 (full gas).
+    float throttleNow() const;
+    /// -1 left to 1 right: the arrows held, else the wheel or `steer`, whichever is further.
+    float steerNow() const;
+    bool handbrakeNow() const;
 
     /// The first live controls of this world, or null.
     static MobileDrivingControls* current(World& world);
