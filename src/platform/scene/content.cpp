@@ -35,6 +35,12 @@ struct Where {
     throw ContentError(msg + what);
 }
 
+/// Where relative references start: the root of the prefab an entry is written in.
+struct Anchor {
+    Handle<Object> object;
+    std::string path;  // its path in the file, "/Levels/Level1"
+};
+
 /// A field whose value can only be set once the whole file is built (it holds references).
 struct Deferred {
     Handle<Component> component;
@@ -42,12 +48,15 @@ struct Deferred {
     const JsonNode* value;
     std::string objectPath;
     std::string fieldLabel;
+    Anchor anchor;
 };
 
 class FileBuilder {
 public:
-    FileBuilder(Content& content, World& world, const std::string& file, std::vector<Object*>& roots)
-        : content_(content), world_(world), file_(file), roots_(roots) {}
+    /// `prefabFile`: relative references start from the file's root object; otherwise (a scene)
+    /// from the outermost prefab copy they are written in.
+    FileBuilder(Content& content, World& world, const std::string& file, std::vector<Object*>& roots, bool prefabFile)
+        : content_(content), world_(world), file_(file), roots_(roots), prefabFile_(prefabFile) {}
 
     /// Builds one OBJECT node under `parent` (or as a staged root).
     Object& buildObject(const JsonNode& node, Object* parent, const std::string& parentPath);
@@ -56,7 +65,8 @@ public:
 
 private:
     Object& makeObject(const JsonNode& node, Object* parent, const std::string& parentPath, std::string& path);
-    void applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool isPrefabRoot);
+    /// Applies the keys of an OBJECT entry; `withComponents` false leaves "components" to the caller.
+    void applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool withComponents);
     void applyComponent(const JsonNode& node, Object& o, const std::string& path, bool inOverride);
     void applyOverride(const JsonNode& node, Object& root, const std::string& rootPath);
     Value convert(const FieldType& type, const JsonNode& v, const Where& w);
@@ -71,6 +81,8 @@ private:
     const std::string& file_;
     std::vector<Object*>& roots_;
     std::vector<Deferred> deferred_;
+    const bool prefabFile_;
+    Anchor anchor_;  // while building: the prefab the entries belong to; while resolving: the field's
 };
 
 const std::vector<std::string> kObjectKeys = {"name", "active", "tag", "layer", "position", "rotation",
@@ -116,10 +128,21 @@ Object& FileBuilder::makeObject(const JsonNode& node, Object* parent, const std:
 Object& FileBuilder::buildObject(const JsonNode& node, Object* parent, const std::string& parentPath) {
     std::string path;
     Object& o = makeObject(node, parent, parentPath, path);
+    // The first prefab met (a prefab file's own root, a scene's outermost copy) is where the
+    // relative references of everything written inside it start.
+    const bool opensAnchor = !anchor_.object && (prefabFile_ ? parent == nullptr : node.find("prefab") != nullptr);
+    if (opensAnchor) anchor_ = Anchor{Handle<Object>(o), path};
+    struct Close {
+        Anchor& anchor;
+        bool opened;
+        ~Close() {
+            if (opened) anchor = {};
+        }
+    } close{anchor_, opensAnchor};
     for (const auto& [key, value] : node.members)
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end())
             fail(Where{file_, value.line, path, {}}, "unknown key \"" + key + "\"");
-    applyObjectKeys(node, o, path, node.find("prefab") != nullptr);
+    applyObjectKeys(node, o, path, true);
     if (const JsonNode* overrides = node.find("overrides")) {
         if (!node.find("prefab")) fail(Where{file_, overrides->line, path, {}}, "\"overrides\" only applies to a prefab copy");
         if (overrides->type != JsonNode::Type::Array) fail(Where{file_, overrides->line, path, {}}, "\"overrides\" must be an array");
@@ -128,8 +151,7 @@ Object& FileBuilder::buildObject(const JsonNode& node, Object* parent, const std
     return o;
 }
 
-void FileBuilder::applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool isPrefabRoot) {
-    (void)isPrefabRoot;
+void FileBuilder::applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool withComponents) {
     auto at = [&](const JsonNode& v) { return Where{file_, v.line, path, {}}; };
     if (const JsonNode* v = node.find("active")) {
         if (v->type != JsonNode::Type::Bool) fail(at(*v), "\"active\" must be true or false, got " + v->brief());
@@ -147,7 +169,7 @@ void FileBuilder::applyObjectKeys(const JsonNode& node, Object& o, const std::st
     if (const JsonNode* v = node.find("position")) o.transform().setLocalPosition(readVec3(*v, at(*v), "\"position\""));
     if (const JsonNode* v = node.find("rotation")) o.transform().setLocalEulerAngles(readVec3(*v, at(*v), "\"rotation\""));
     if (const JsonNode* v = node.find("scale")) o.transform().setLocalScale(readVec3(*v, at(*v), "\"scale\""));
-    if (const JsonNode* v = node.find("components")) {
+    if (const JsonNode* v = withComponents ? node.find("components") : nullptr) {
         if (v->type != JsonNode::Type::Array) fail(at(*v), "\"components\" must be an array");
         for (const JsonNode& c : v->items) applyComponent(c, o, path, false);
     }
@@ -176,10 +198,9 @@ void FileBuilder::applyOverride(const JsonNode& ov, Object& root, const std::str
         if (n->type != JsonNode::Type::String) fail(Where{file_, n->line, path, {}}, "\"name\" must be a string");
         target.setName(n->string);
     }
-    // Components in an override change existing ones; the other keys apply as usual.
-    JsonNode rest = ov;
-    std::erase_if(rest.members, [](const auto& m) { return m.key == "components" || m.key == "path" || m.key == "name"; });
-    applyObjectKeys(rest, target, path, false);
+    // Components in an override change existing ones; the other keys apply as usual, from the
+    // document itself: the fields they hold are resolved from it once the whole file is built.
+    applyObjectKeys(ov, target, path, false);
     if (const JsonNode* comps = ov.find("components")) {
         if (comps->type != JsonNode::Type::Array) fail(Where{file_, comps->line, path, {}}, "\"components\" must be an array");
         for (const JsonNode& c : comps->items) applyComponent(c, target, path, true);
@@ -241,7 +262,7 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
             fail(w, "unknown field");
         }
         if (field->type.holdsReferences()) {
-            deferred_.push_back({Handle<Component>(component), field, &value, path, label});
+            deferred_.push_back({Handle<Component>(component), field, &value, path, label, anchor_});
             continue;
         }
         const Value converted = convert(field->type, value, w);
@@ -411,22 +432,35 @@ const JsonNode& FileBuilder::followConfig(const JsonNode& in, const Where& w) {
 }
 
 Trackable* FileBuilder::resolvePath(const std::string& text, const Where& w) {
-    if (text.empty() || text[0] != '/') fail(w, "a reference must be a path starting with /, got \"" + text + "\"");
+    if (text.empty()) fail(w, "a reference must be a path (\"/Root/Child\", or \"Child\" inside a prefab), got \"\"");
     std::string objectPart = text;
     std::string classPart;
     if (auto colon = text.find(':'); colon != std::string::npos) {
         objectPart = text.substr(0, colon);
         classPart = text.substr(colon + 1);
     }
-    // Walk the file's own tree by names; a name shared by siblings makes the path ambiguous.
+    // Walk the file's own tree by names, from its roots or, for a relative path, from the
+    // prefab's root; a name shared by siblings makes the path ambiguous.
     std::vector<Object*> level = roots_;
     Object* at = nullptr;
     std::string walked;
     std::size_t pos = 1;
+    if (text[0] != '/') {
+        Object* anchor = anchor_.object.get();
+        if (!anchor)
+            fail(w, fmt::format("relative reference {} outside a prefab: here a reference is a path from the file's roots (/Root/Child)", text));
+        at = anchor;
+        walked = anchor_.path;
+        level.clear();
+        for (std::size_t i = 0; i < anchor->transform().childCount(); ++i) level.push_back(&anchor->transform().child(i).object());
+        pos = objectPart == "." ? objectPart.size() + 1 : 0;  // "." is the prefab's root itself
+    }
     while (pos <= objectPart.size()) {
         const auto slash = objectPart.find('/', pos);
         const std::string name = objectPart.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         pos = slash == std::string::npos ? objectPart.size() + 1 : slash + 1;
+        if (name == "..")
+            fail(w, fmt::format("reference {} climbs out of the prefab at {}: a relative reference stays inside it (write a path from /)", text, anchor_.path));
         Object* match = nullptr;
         for (Object* o : level)
             if (o->name() == name) {
@@ -478,6 +512,7 @@ Value FileBuilder::convertRef(const FieldType& type, const JsonNode& v, const Wh
 void FileBuilder::resolveDeferred() {
     for (const Deferred& d : deferred_) {
         const Where w{file_, d.value->line, d.objectPath, d.fieldLabel};
+        anchor_ = d.anchor;
         const Value v = convert(d.field->type, *d.value, w);
         if (auto err = d.field->set(d.component.get(), v); !err.empty()) fail(w, err);
     }
@@ -571,7 +606,7 @@ void Content::buildSceneDocument(const JsonNode& doc, const std::string& path, W
     if (objects.type != JsonNode::Type::Array) fail(Where{path, objects.line, {}, {}}, "\"objects\" must be an array");
     std::vector<Object*> roots;
     try {
-        FileBuilder builder(*this, world, path, roots);
+        FileBuilder builder(*this, world, path, roots, false);
         for (const JsonNode& o : objects.items) builder.buildObject(o, nullptr, "");
         builder.resolveDeferred();
     } catch (...) {
@@ -611,7 +646,7 @@ Object& Content::buildPrefabDocument(const JsonNode& doc, const std::string& pat
     Object* root = nullptr;
     {
         // Keep whatever else is staged (the scene that asked for this prefab) out of the way.
-        FileBuilder builder(*this, world, path, roots);
+        FileBuilder builder(*this, world, path, roots, true);
         try {
             root = &builder.buildObject(object, nullptr, "");
             builder.resolveDeferred();

@@ -21,7 +21,10 @@
 //                 the game's configuration file, config.json (addresses, ad units, keys).
 //
 // Paths in a file start at that file's own roots ("/Root/Child"); they are resolved after the
-// whole file is built, so they may point forwards. Bad content is refused with
+// whole file is built, so they may point forwards. A path without the leading "/" is relative to
+// the prefab it is written in: in a prefab file its root object, in a scene file the outermost
+// prefab copy whose keys, "children" or "overrides" hold it ("Finale/Camera", "Trailer:RigidBody";
+// "." is that root itself, ".:LevelTimer" its component). It may not climb out with "..". Bad content is refused with
 // "file:line: object path: field: what is wrong". Files are named relative to the assets folder
 // and stay inside it; a scene table may list other content folders whose files its scenes use
 // ("uses": ["../../assets"]).
