@@ -217,6 +217,45 @@ TEST_F(SceneFiles, RelativeReferencesStartAtThePrefabTheyAreWrittenIn) {
     EXPECT_EQ(fromPrefab, listing(inFull));
 }
 
+// A prefab's field may name objects of the scene its copy is placed in ("scene:/Depot"): each copy
+// a scene places gets it from that scene, through a prefab that holds the copy too, and a scene's
+// override of the field wins. A scene without the object is refused where the prefab names it.
+TEST_F(SceneFiles, ScenePathsInAPrefabAreSetOnEachCopyFromTheScenePlacingIt) {
+    write("prefabs/rig.json", R"({ "prefab": "Rig", "object": { "name": "Rig",
+  "components": [ { "class": "Crane", "count": 3, "partner": "scene:/Depot", "stops": ["Cab", "scene:/Depot"],
+                    "onLift": [ { "target": "scene:/Depot:Crane", "call": "Lift", "args": [2] } ] } ],
+  "children": [ { "name": "Cab" } ] } })");
+    write("prefabs/yard.json", R"({ "prefab": "Yard", "object": { "name": "Yard",
+  "children": [ { "name": "Gate" }, { "prefab": "prefabs/rig.json", "name": "Inner" } ] } })");
+    EXPECT_NO_THROW(content->prefab("prefabs/yard.json", rt.world()));  // on its own: nothing of a scene to name
+    ASSERT_EQ(build(R"({ "scene": "S", "objects": [
+  { "prefab": "prefabs/yard.json", "name": "North" },
+  { "prefab": "prefabs/rig.json", "name": "Own", "overrides": [ { "path": "", "components": [ { "class": "Crane", "partner": null } ] } ] },
+  { "name": "Depot", "components": [ { "class": "Crane" } ] } ] })"),
+              "");
+    Crane* depot = rt.world().findByName("Depot")->getComponent<Crane>();
+    Object* inner = &rt.world().findByName("North")->transform().find("Inner")->object();
+    Crane* c = inner->getComponent<Crane>();
+    EXPECT_EQ(c->count, 3);
+    EXPECT_EQ(c->partner.get(), depot);
+    ASSERT_EQ(c->stops.size(), 2u);
+    EXPECT_EQ(c->stops[0].get(), &inner->transform().find("Cab")->object());
+    EXPECT_EQ(c->stops[1].get(), &depot->object());
+    c->onLift.invoke(rt.log());
+    EXPECT_EQ(depot->lifted, 2);
+    EXPECT_EQ(rt.world().findByName("Own")->getComponent<Crane>()->partner.get(), nullptr);
+    rt.world().unloadScene();
+
+    const std::string error = build(R"({ "scene": "S", "objects": [
+  { "prefab": "prefabs/yard.json", "name": "North" } ] })");
+    EXPECT_EQ(error.rfind((root / "prefabs/rig.json").string() + ":2: /North/Inner: Crane.partner: dangling reference /Depot", 0), 0u) << error;
+    EXPECT_NE(error.find("(a copy placed by " + file() + ")"), std::string::npos) << error;
+    EXPECT_EQ(build(R"({ "scene": "S", "objects": [
+  { "prefab": "prefabs/rig.json", "name": "Own", "overrides": [ { "path": "", "components": [
+      { "class": "Crane", "partner": null, "stops": [], "onLift": [] } ] } ] } ] })"),
+              "");
+}
+
 // The trap of a prefab copy whose root is given "components" (which adds) where "overrides"
 // (which changes the prefab's own) was meant: a second body or vehicle is refused where it is
 // written; colliders and behaviours that allow several are added as before.

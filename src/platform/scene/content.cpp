@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -49,14 +50,36 @@ struct Deferred {
     std::string objectPath;
     std::string fieldLabel;
     Anchor anchor;
+    std::string file{};                            // the file the value is written in, when not this one
+    std::shared_ptr<const JsonNode> owned{};       // the value, when it outlives that file's document
 };
+
+/// Whether a field's value names an object of the scene a prefab copy is placed in.
+bool holdsSceneReference(const JsonNode& v) {
+    if (v.type == JsonNode::Type::String) return v.string.rfind("scene:", 0) == 0;
+    return std::any_of(v.items.begin(), v.items.end(), holdsSceneReference) ||
+           std::any_of(v.members.begin(), v.members.end(), [](const auto& m) { return holdsSceneReference(m.value); });
+}
+
+/// The child numbers from the top of `o`'s hierarchy down to `o`.
+std::vector<std::size_t> childNumbers(const Object& o) {
+    std::vector<std::size_t> out;
+    for (const Transform* t = &o.transform(); t->parent(); t = t->parent())
+        for (std::size_t i = 0; i < t->parent()->childCount(); ++i)
+            if (&t->parent()->child(i) == t) out.insert(out.begin(), i);
+    return out;
+}
+
 
 class FileBuilder {
 public:
     /// `prefabFile`: relative references start from the file's root object; otherwise (a scene)
     /// from the outermost prefab copy they are written in.
-    FileBuilder(Content& content, World& world, const std::string& file, std::vector<Object*>& roots, bool prefabFile)
-        : content_(content), world_(world), file_(file), roots_(roots), prefabFile_(prefabFile) {}
+    /// `sceneFields` (prefab files only) receives the fields that name objects of the scene a copy
+    /// is placed in.
+    FileBuilder(Content& content, World& world, const std::string& file, std::vector<Object*>& roots, bool prefabFile,
+                std::vector<Content::SceneField>* sceneFields = nullptr)
+        : content_(content), world_(world), file_(file), roots_(roots), prefabFile_(prefabFile), sceneFields_(sceneFields) {}
 
     /// Builds one OBJECT node under `parent` (or as a staged root).
     Object& buildObject(const JsonNode& node, Object* parent, const std::string& parentPath);
@@ -82,6 +105,7 @@ private:
     std::vector<Object*>& roots_;
     std::vector<Deferred> deferred_;
     const bool prefabFile_;
+    std::vector<Content::SceneField>* sceneFields_;
     Anchor anchor_;  // while building: the prefab the entries belong to; while resolving: the field's
 };
 
@@ -122,6 +146,21 @@ Object& FileBuilder::makeObject(const JsonNode& node, Object* parent, const std:
     }
     if (name) o->setName(name->string);
     path = parentPath + "/" + o->name();
+    // The prefab's fields that name objects of the scene are set on this copy from this file.
+    if (prefab)
+        for (const Content::SceneField& f : content_.sceneFields(prefab->string)) {
+            auto below = [&](const std::vector<std::size_t>& numbers) {
+                Anchor a{Handle<Object>(o), path};
+                for (std::size_t i : numbers) {
+                    a.object = Handle<Object>(&a.object->transform().child(i).object());
+                    a.path += "/" + a.object->name();
+                }
+                return a;
+            };
+            const Anchor at = below(f.objectAt);
+            deferred_.push_back({Handle<Component>(at.object->components()[f.component].get()), f.field, f.value.get(), at.path,
+                                 f.label, below(f.anchorAt), f.file, f.value});
+        }
     return *o;
 }
 
@@ -431,8 +470,13 @@ const JsonNode& FileBuilder::followConfig(const JsonNode& in, const Where& w) {
     return *at;
 }
 
-Trackable* FileBuilder::resolvePath(const std::string& text, const Where& w) {
-    if (text.empty()) fail(w, "a reference must be a path (\"/Root/Child\", or \"Child\" inside a prefab), got \"\"");
+Trackable* FileBuilder::resolvePath(const std::string& written, const Where& w) {
+    if (written.empty()) fail(w, "a reference must be a path (\"/Root/Child\", or \"Child\" inside a prefab), got \"\"");
+    // "scene:/Path", from a prefab, is a path from the roots of the scene file being built.
+    const bool fromScene = written.rfind("scene:", 0) == 0;
+    if (fromScene && (written.size() < 7 || written[6] != '/'))
+        fail(w, fmt::format("reference {}: a scene reference is a path from the scene's roots (scene:/Root/Child)", written));
+    const std::string text = fromScene ? written.substr(6) : written;
     std::string objectPart = text;
     std::string classPart;
     if (auto colon = text.find(':'); colon != std::string::npos) {
@@ -510,11 +554,31 @@ Value FileBuilder::convertRef(const FieldType& type, const JsonNode& v, const Wh
 }
 
 void FileBuilder::resolveDeferred() {
+    // A prefab's scene field that this file sets again on the copy is not resolved: the copy's
+    // own value holds, and may be there because the prefab's names nothing in this scene.
+    std::set<std::pair<TrackId, const FieldInfo*>> setHere;
+    for (const Deferred& d : deferred_)
+        if (d.file.empty()) setHere.emplace(d.component.id(), d.field);
     for (const Deferred& d : deferred_) {
-        const Where w{file_, d.value->line, d.objectPath, d.fieldLabel};
+        if (!d.file.empty() && setHere.count({d.component.id(), d.field})) continue;
+        if (sceneFields_ && holdsSceneReference(*d.value)) {
+            // Left to the scenes that place a copy of this prefab.
+            const Component* c = d.component.get();
+            std::size_t index = 0;
+            while (c->object().components()[index].get() != c) ++index;
+            sceneFields_->push_back({childNumbers(c->object()), index, d.field, d.owned ? d.owned : std::make_shared<JsonNode>(*d.value),
+                                     d.fieldLabel, d.file.empty() ? file_ : d.file, childNumbers(*d.anchor.object)});
+            continue;
+        }
+        const Where w{d.file.empty() ? file_ : d.file, d.value->line, d.objectPath, d.fieldLabel};
         anchor_ = d.anchor;
-        const Value v = convert(d.field->type, *d.value, w);
-        if (auto err = d.field->set(d.component.get(), v); !err.empty()) fail(w, err);
+        try {
+            const Value v = convert(d.field->type, *d.value, w);
+            if (auto err = d.field->set(d.component.get(), v); !err.empty()) fail(w, err);
+        } catch (const ContentError& e) {
+            if (d.file.empty()) throw;
+            throw ContentError(fmt::format("{} (a copy placed by {})", e.what(), file_));
+        }
     }
 }
 
@@ -630,23 +694,32 @@ Object& Content::prefab(const std::string& file, World& world) {
         std::vector<std::string>& building;
         ~Done() { building.pop_back(); }
     } done{prefabsBuilding_};
-    Object& root = buildPrefabDocument(readJsonFile(path), path, world);
+    std::vector<SceneField> sceneFields;
+    Object& root = buildPrefabDocument(readJsonFile(path), path, world, sceneFields);
     prefabs_[file] = Cached{&world, Handle<Object>(&root)};
+    sceneFields_[file] = std::move(sceneFields);
     return root;
 }
 
-Object& Content::prefabFromText(const std::string& text, const std::string& name, World& world) {
-    return buildPrefabDocument(parseJson(text, name), name, world);
+const std::vector<Content::SceneField>& Content::sceneFields(const std::string& prefabFile) const {
+    static const std::vector<SceneField> none;
+    auto it = sceneFields_.find(prefabFile);
+    return it == sceneFields_.end() ? none : it->second;
 }
 
-Object& Content::buildPrefabDocument(const JsonNode& doc, const std::string& path, World& world) {
+Object& Content::prefabFromText(const std::string& text, const std::string& name, World& world) {
+    std::vector<SceneField> sceneFields;  // a template of its own: no scene places it by its file
+    return buildPrefabDocument(parseJson(text, name), name, world, sceneFields);
+}
+
+Object& Content::buildPrefabDocument(const JsonNode& doc, const std::string& path, World& world, std::vector<SceneField>& sceneFields) {
     const JsonNode& object = topLevel(doc, path, "prefab", "object");
     // Built staged, on its own, then moved to the template store.
     std::vector<Object*> roots;
     Object* root = nullptr;
     {
         // Keep whatever else is staged (the scene that asked for this prefab) out of the way.
-        FileBuilder builder(*this, world, path, roots, true);
+        FileBuilder builder(*this, world, path, roots, true, &sceneFields);
         try {
             root = &builder.buildObject(object, nullptr, "");
             builder.resolveDeferred();
