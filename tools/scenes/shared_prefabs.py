@@ -275,6 +275,23 @@ def leads_out(v, roots):
     return False
 
 
+def has_rel(v):
+    return any(True for _ in refs_in(v))
+
+
+def to_scene(v, roots):
+    """`v` with its paths from the scene's roots written as the prefab writes them ("scene:/UI")."""
+    if isinstance(v, Rel):
+        return v
+    if isinstance(v, str):
+        return "scene:" + v if leads_out(v, roots) else v
+    if isinstance(v, list):
+        return [to_scene(x, roots) for x in v]
+    if isinstance(v, dict):
+        return {k: to_scene(x, roots) for k, x in v.items()}
+    return v
+
+
 def common(values):
     """The value at least half the members (and two of them) share, or MISSING. A key one member
     leaves out stays out: the prefab cannot give it back its default."""
@@ -318,8 +335,12 @@ def shared(nodes, roots):
             keys = [key for key in comps[0][i] if key != "class"]
             for key in keys:
                 v = common([cs[i].get(key, MISSING) for cs in comps])
-                if v is not MISSING and not leads_out(v, roots):
+                if v is MISSING:
+                    continue
+                if not leads_out(v, roots):
                     c[key] = v
+                elif not has_rel(v):  # names objects of the scene only: each copy's scene resolves them
+                    c[key] = to_scene(v, roots)
             out["components"].append(c)
     kids = [n.get("children", []) for n in nodes]
     k = prefix([[ident(c) for c in ks] for ks in kids])
@@ -398,7 +419,7 @@ def join(path, name):
     return name if not path else path + "/" + name
 
 
-def differences(node, tmpl, path, overrides, copy_node):
+def differences(node, tmpl, path, overrides, copy_node, roots):
     """Adds to `overrides` (or, for the member's root, to `copy_node`) what `node` has beyond `tmpl`."""
     at_root = copy_node is not None
     ov = {"path": path}
@@ -422,7 +443,7 @@ def differences(node, tmpl, path, overrides, copy_node):
         if index:
             change["index"] = index
         for key, v in c.items():
-            if key != "class" and (key not in t or one_line(t[key]) != one_line(v)):
+            if key != "class" and (key not in t or one_line(t[key]) != one_line(to_scene(v, roots))):
                 change[key] = v
         for key in t:
             if key not in c:
@@ -449,13 +470,13 @@ def differences(node, tmpl, path, overrides, copy_node):
         if extra:
             copy_node["children"] = extra
     for c, t in zip(kids, tkids):
-        differences(c, t, join(path, name_of(c)), overrides, None)
+        differences(c, t, join(path, name_of(c)), overrides, None, roots)
 
 
-def as_copy(node, tmpl, prefab_file):
+def as_copy(node, tmpl, prefab_file, roots):
     out = {"prefab": prefab_file, "name": node["name"]}
     overrides = []
-    differences(node, tmpl, "", overrides, out)
+    differences(node, tmpl, "", overrides, out, roots)
     tail = {k: out.pop(k) for k in ("components", "children") if k in out}
     if overrides:
         out["overrides"] = overrides
@@ -527,7 +548,7 @@ def main():
             # The member's comments: those every member shares go to the prefab, the others
             # before the copy.
             notes = [l.strip() for l in text[start:end].split("\n") if l.strip().startswith("//")]
-            pending.append((scene, start, end, indent, dump(as_copy(node, tmpl, g["prefab"]), indent), notes))
+            pending.append((scene, start, end, indent, dump(as_copy(node, tmpl, g["prefab"], roots), indent), notes))
         shared_notes = [n for n in dict.fromkeys(pending[0][5]) if all(n in p[5] for p in pending)] if len(pending) > 1 else []
         g["notes"] = shared_notes
         for scene, start, end, indent, new, notes in pending:
