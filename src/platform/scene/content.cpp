@@ -50,8 +50,8 @@ struct Deferred {
     std::string objectPath;
     std::string fieldLabel;
     Anchor anchor;
-    std::string file{};                            // the file the value is written in, when not this one
-    std::shared_ptr<const JsonNode> owned{};       // the value, when it outlives that file's document
+    std::string file{};                       // the file the value is written in, when not this one
+    std::shared_ptr<const JsonNode> owned{};  // the value, when it outlives that file's document
 };
 
 /// Whether a field's value names an object of the scene a prefab copy is placed in.
@@ -69,7 +69,6 @@ std::vector<std::size_t> childNumbers(const Object& o) {
             if (&t->parent()->child(i) == t) out.insert(out.begin(), i);
     return out;
 }
-
 
 class FileBuilder {
 public:
