@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/automation/session.h"
 #include "platform/scene/content.h"
@@ -76,6 +77,26 @@ void BM_LoadWorldFromFile(benchmark::State& state, const char* file) {
 BENCHMARK_CAPTURE(BM_LoadWorldFromFile, cargo, "scenes/cargo_world.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadWorldFromFile, heavy, "scenes/heavy_world.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadWorldFromFile, oil, "scenes/oil_world.json")->Unit(benchmark::kMillisecond);
+
+/// The same, the first time in a run: the prefabs the world uses (its levels, panels, trucks) are
+/// built as templates first.
+void BM_LoadWorldFirstTime(benchmark::State& state, const char* file) {
+    Runtime::Options quiet;
+    quiet.logToStderr = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rt = std::make_unique<Runtime>(quiet);
+        Content content(HAULAGE_SOURCE_ASSETS);
+        state.ResumeTiming();
+        content.buildScene(file, rt->world());
+        state.PauseTiming();
+        rt.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_LoadWorldFirstTime, cargo, "scenes/cargo_world.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadWorldFirstTime, heavy, "scenes/heavy_world.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadWorldFirstTime, oil, "scenes/oil_world.json")->Unit(benchmark::kMillisecond);
 
 void BM_ScriptedLaunchRunSpeed(benchmark::State& state) {
     const fs::path data = fs::temp_directory_path() / ("haulage-bench-data-" + std::to_string(::getpid()));

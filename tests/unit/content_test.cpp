@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/core/scene_event.h"
 #include "platform/media/media_system.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/content.h"
 #include "platform/scene/media_library.h"
+#include "platform/scene/object_listing.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "recorder.h"
 
@@ -176,6 +178,84 @@ TEST_F(SceneFiles, PrefabCopiesTakeOverridesAndKeepTheirInnerReferences) {
     EXPECT_FLOAT_EQ(red->transform().position().x, 5);
 }
 
+// A relative path starts at the prefab it is written in: the prefab file's root, or the copy whose
+// keys, children or overrides hold it in a scene; either way each copy gets its own objects, and
+// the copy lists the same as the scene written out in full with paths from its roots.
+TEST_F(SceneFiles, RelativeReferencesStartAtThePrefabTheyAreWrittenIn) {
+    write("prefabs/rig.json", R"({ "prefab": "Rig", "object": { "name": "Rig",
+  "components": [ { "class": "Crane", "hook": "Cab/Lamp", "stops": ["Cab", "."],
+                    "onLift": [ { "target": ".:Crane", "call": "Lift", "args": [1] } ] } ],
+  "children": [ { "name": "Cab", "children": [ { "name": "Lamp" } ] } ] } })");
+    const std::string written = R"({ "scene": "Yard", "objects": [
+  { "name": "Yard", "children": [
+    { "prefab": "prefabs/rig.json", "name": "Red",
+      "overrides": [ { "path": "Cab", "components": [ { "class": "Crane", "add": true, "partner": ".", "hook": "Cab/Lamp" } ],
+                       "children": [ { "name": "Hook", "components": [ { "class": "Crane", "hook": "Cab" } ] } ] } ] },
+    { "prefab": "prefabs/rig.json", "name": "Blue", "components": [ { "class": "Crane", "partner": "/Yard/Red" } ] } ] } ] })";
+    const std::string inFull = R"({ "scene": "Yard", "objects": [
+  { "name": "Yard", "children": [
+    { "name": "Red",
+      "components": [ { "class": "Crane", "hook": "/Yard/Red/Cab/Lamp", "stops": ["/Yard/Red/Cab", "/Yard/Red"],
+                        "onLift": [ { "target": "/Yard/Red:Crane", "call": "Lift", "args": [1] } ] } ],
+      "children": [ { "name": "Cab", "components": [ { "class": "Crane", "partner": "/Yard/Red", "hook": "/Yard/Red/Cab/Lamp" } ],
+                      "children": [ { "name": "Lamp" }, { "name": "Hook", "components": [ { "class": "Crane", "hook": "/Yard/Red/Cab" } ] } ] } ] },
+    { "name": "Blue",
+      "components": [ { "class": "Crane", "hook": "/Yard/Blue/Cab/Lamp", "stops": ["/Yard/Blue/Cab", "/Yard/Blue"],
+                        "onLift": [ { "target": "/Yard/Blue:Crane", "call": "Lift", "args": [1] } ] },
+                      { "class": "Crane", "partner": "/Yard/Red" } ],
+      "children": [ { "name": "Cab", "children": [ { "name": "Lamp" } ] } ] } ] } ] })";
+    auto listing = [&](const std::string& text) {
+        EXPECT_EQ(build(text), "");
+        std::ostringstream out;
+        listObjects(out, rt.world().roots(Realm::Scene));
+        rt.world().unloadScene();
+        return out.str();
+    };
+    const std::string fromPrefab = listing(written);
+    EXPECT_NE(fromPrefab.find("hook = &/Yard/Blue/Cab/Lamp"), std::string::npos) << fromPrefab;
+    EXPECT_NE(fromPrefab.find("partner = &/Yard/Red:Crane#0"), std::string::npos) << fromPrefab;
+    EXPECT_EQ(fromPrefab, listing(inFull));
+}
+
+// A prefab's field may name objects of the scene its copy is placed in ("scene:/Depot"): each copy
+// a scene places gets it from that scene, through a prefab that holds the copy too, and a scene's
+// override of the field wins. A scene without the object is refused where the prefab names it.
+TEST_F(SceneFiles, ScenePathsInAPrefabAreSetOnEachCopyFromTheScenePlacingIt) {
+    write("prefabs/rig.json", R"({ "prefab": "Rig", "object": { "name": "Rig",
+  "components": [ { "class": "Crane", "count": 3, "partner": "scene:/Depot", "stops": ["Cab", "scene:/Depot"],
+                    "onLift": [ { "target": "scene:/Depot:Crane", "call": "Lift", "args": [2] } ] } ],
+  "children": [ { "name": "Cab" } ] } })");
+    write("prefabs/yard.json", R"({ "prefab": "Yard", "object": { "name": "Yard",
+  "children": [ { "name": "Gate" }, { "prefab": "prefabs/rig.json", "name": "Inner" } ] } })");
+    EXPECT_NO_THROW(content->prefab("prefabs/yard.json", rt.world()));  // on its own: nothing of a scene to name
+    ASSERT_EQ(build(R"({ "scene": "S", "objects": [
+  { "prefab": "prefabs/yard.json", "name": "North" },
+  { "prefab": "prefabs/rig.json", "name": "Own", "overrides": [ { "path": "", "components": [ { "class": "Crane", "partner": null } ] } ] },
+  { "name": "Depot", "components": [ { "class": "Crane" } ] } ] })"),
+              "");
+    Crane* depot = rt.world().findByName("Depot")->getComponent<Crane>();
+    Object* inner = &rt.world().findByName("North")->transform().find("Inner")->object();
+    Crane* c = inner->getComponent<Crane>();
+    EXPECT_EQ(c->count, 3);
+    EXPECT_EQ(c->partner.get(), depot);
+    ASSERT_EQ(c->stops.size(), 2u);
+    EXPECT_EQ(c->stops[0].get(), &inner->transform().find("Cab")->object());
+    EXPECT_EQ(c->stops[1].get(), &depot->object());
+    c->onLift.invoke(rt.log());
+    EXPECT_EQ(depot->lifted, 2);
+    EXPECT_EQ(rt.world().findByName("Own")->getComponent<Crane>()->partner.get(), nullptr);
+    rt.world().unloadScene();
+
+    const std::string error = build(R"({ "scene": "S", "objects": [
+  { "prefab": "prefabs/yard.json", "name": "North" } ] })");
+    EXPECT_EQ(error.rfind((root / "prefabs/rig.json").string() + ":2: /North/Inner: Crane.partner: dangling reference /Depot", 0), 0u) << error;
+    EXPECT_NE(error.find("(a copy placed by " + file() + ")"), std::string::npos) << error;
+    EXPECT_EQ(build(R"({ "scene": "S", "objects": [
+  { "prefab": "prefabs/rig.json", "name": "Own", "overrides": [ { "path": "", "components": [
+      { "class": "Crane", "partner": null, "stops": [], "onLift": [] } ] } ] } ] })"),
+              "");
+}
+
 // The trap of a prefab copy whose root is given "components" (which adds) where "overrides"
 // (which changes the prefab's own) was meant: a second body or vehicle is refused where it is
 // written; colliders and behaviours that allow several are added as before.
@@ -276,6 +356,21 @@ const Refusal kRefusals[] = {
     {"SyntaxError", R"([
   { "name": "A", }
 ])", 3, "not valid JSON"},
+    {"RelativeReferenceOutsideAPrefab", R"([
+  { "name": "A", "components": [ { "class": "Crane", "hook": "B" } ] }, { "name": "B" } ])", 3,
+     "/A: Crane.hook: relative reference B outside a prefab"},
+    {"RelativeReferenceThatMisses", R"([
+  { "prefab": "prefabs/box.json", "name": "A",
+    "overrides": [ { "path": "Lid", "components": [ { "class": "Crane", "add": true, "hook": "Lid/Nowhere" } ] } ] } ])", 4,
+     "/A/Lid: Crane.hook: dangling reference Lid/Nowhere: nothing named Nowhere under /A/Lid"},
+    {"RelativeReferenceThatClimbsOut", R"([
+  { "name": "B" },
+  { "prefab": "prefabs/box.json", "name": "A", "components": [ { "class": "Crane",
+      "onLift": [ { "target": "../B", "call": "SetActive", "args": [false] } ] } ] } ])", 5,
+     "/A: Crane.onLift[0]: reference ../B climbs out of the prefab at /A"},
+    {"RelativeReferenceInAPrefabThatMisses", R"([
+  { "prefab": "prefabs/bad_box.json", "name": "A" } ])", 3,
+     "bad_box.json:2: /Box: Crane.hook: dangling reference Lid: nothing named Lid under /Box"},
     {"SecondBody", R"([
   { "name": "A", "components": [ { "class": "RigidBody" }, { "class": "BoxCollider" },
                                  { "class": "RigidBody", "mass": 2 } ] } ])", 4,
@@ -286,6 +381,9 @@ class SceneFileRefusals : public ContentFixture, public ::testing::WithParamInte
 
 TEST_P(SceneFileRefusals, NameFileLinePathAndField) {
     const Refusal& r = GetParam();
+    write("prefabs/box.json", R"({ "prefab": "Box", "object": { "name": "Box", "children": [ { "name": "Lid" } ] } })");
+    write("prefabs/bad_box.json", R"({ "prefab": "Box", "object": { "name": "Box",
+  "components": [ { "class": "Crane", "hook": "Lid" } ] } })");
     const std::string error = build(std::string("{ \"scene\": \"S\",\n  \"objects\": ") + r.objects + "\n}");
     const std::string where = file() + ":" + std::to_string(r.line) + ": ";
     EXPECT_EQ(error.substr(0, where.size()), where) << error;

@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/media_system.h"
+#include "platform/scene/object_listing.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
@@ -397,7 +398,7 @@ const std::vector<std::pair<std::string, Console::Command>>& Console::commands()
                 c.runtime(l.number).deliverApplicationPause(l.tokens[0].text == "pause");
             });
         add({"mark"}, [](Console& c, const ScriptLine& l) { c.logMark_ = c.runtime(l.number).log().mark(); });
-        add({"print prefs|tree|log|ads|notifications|analytics|commands"}, [](Console& c, const ScriptLine& l) {
+        add({"print prefs|tree|scene|log|ads|notifications|analytics|commands"}, [](Console& c, const ScriptLine& l) {
             const std::string& what = l.tokens[1].text;
             if (what == "prefs") {
                 for (auto& e : c.session_.store().entries()) c.out_ << prefLine(e) << "\n";
@@ -405,6 +406,8 @@ const std::vector<std::pair<std::string, Console::Command>>& Console::commands()
                 Runtime& rt = c.runtime(l.number);
                 for (Realm realm : {Realm::Persistent, Realm::Scene})
                     for (Object* o : rt.world().roots(realm)) printTree(c.out_, *o, 0);
+            } else if (what == "scene") {
+                listObjects(c.out_, c.runtime(l.number).world().roots(Realm::Scene));
             } else if (what == "log") {
                 const auto& lines = c.runtime(l.number).log().lines();
                 for (std::size_t i = c.logMark_; i < lines.size(); ++i) c.out_ << formatLogLine(lines[i]) << "\n";

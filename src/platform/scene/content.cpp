@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -35,6 +36,12 @@ struct Where {
     throw ContentError(msg + what);
 }
 
+/// Where relative references start: the root of the prefab an entry is written in.
+struct Anchor {
+    Handle<Object> object;
+    std::string path;  // its path in the file, "/Levels/Level1"
+};
+
 /// A field whose value can only be set once the whole file is built (it holds references).
 struct Deferred {
     Handle<Component> component;
@@ -42,12 +49,36 @@ struct Deferred {
     const JsonNode* value;
     std::string objectPath;
     std::string fieldLabel;
+    Anchor anchor;
+    std::string file{};                       // the file the value is written in, when not this one
+    std::shared_ptr<const JsonNode> owned{};  // the value, when it outlives that file's document
 };
+
+/// Whether a field's value names an object of the scene a prefab copy is placed in.
+bool holdsSceneReference(const JsonNode& v) {
+    if (v.type == JsonNode::Type::String) return v.string.rfind("scene:", 0) == 0;
+    return std::any_of(v.items.begin(), v.items.end(), holdsSceneReference) ||
+           std::any_of(v.members.begin(), v.members.end(), [](const auto& m) { return holdsSceneReference(m.value); });
+}
+
+/// The child numbers from the top of `o`'s hierarchy down to `o`.
+std::vector<std::size_t> childNumbers(const Object& o) {
+    std::vector<std::size_t> out;
+    for (const Transform* t = &o.transform(); t->parent(); t = t->parent())
+        for (std::size_t i = 0; i < t->parent()->childCount(); ++i)
+            if (&t->parent()->child(i) == t) out.insert(out.begin(), i);
+    return out;
+}
 
 class FileBuilder {
 public:
-    FileBuilder(Content& content, World& world, const std::string& file, std::vector<Object*>& roots)
-        : content_(content), world_(world), file_(file), roots_(roots) {}
+    /// `prefabFile`: relative references start from the file's root object; otherwise (a scene)
+    /// from the outermost prefab copy they are written in.
+    /// `sceneFields` (prefab files only) receives the fields that name objects of the scene a copy
+    /// is placed in.
+    FileBuilder(Content& content, World& world, const std::string& file, std::vector<Object*>& roots, bool prefabFile,
+                std::vector<Content::SceneField>* sceneFields = nullptr)
+        : content_(content), world_(world), file_(file), roots_(roots), prefabFile_(prefabFile), sceneFields_(sceneFields) {}
 
     /// Builds one OBJECT node under `parent` (or as a staged root).
     Object& buildObject(const JsonNode& node, Object* parent, const std::string& parentPath);
@@ -56,7 +87,8 @@ public:
 
 private:
     Object& makeObject(const JsonNode& node, Object* parent, const std::string& parentPath, std::string& path);
-    void applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool isPrefabRoot);
+    /// Applies the keys of an OBJECT entry; `withComponents` false leaves "components" to the caller.
+    void applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool withComponents);
     void applyComponent(const JsonNode& node, Object& o, const std::string& path, bool inOverride);
     void applyOverride(const JsonNode& node, Object& root, const std::string& rootPath);
     Value convert(const FieldType& type, const JsonNode& v, const Where& w);
@@ -71,6 +103,9 @@ private:
     const std::string& file_;
     std::vector<Object*>& roots_;
     std::vector<Deferred> deferred_;
+    const bool prefabFile_;
+    std::vector<Content::SceneField>* sceneFields_;
+    Anchor anchor_;  // while building: the prefab the entries belong to; while resolving: the field's
 };
 
 const std::vector<std::string> kObjectKeys = {"name", "active", "tag", "layer", "position", "rotation",
@@ -110,16 +145,42 @@ Object& FileBuilder::makeObject(const JsonNode& node, Object* parent, const std:
     }
     if (name) o->setName(name->string);
     path = parentPath + "/" + o->name();
+    // The prefab's fields that name objects of the scene are set on this copy from this file.
+    if (prefab)
+        for (const Content::SceneField& f : content_.sceneFields(prefab->string)) {
+            auto below = [&](const std::vector<std::size_t>& numbers) {
+                Anchor a{Handle<Object>(o), path};
+                for (std::size_t i : numbers) {
+                    a.object = Handle<Object>(&a.object->transform().child(i).object());
+                    a.path += "/" + a.object->name();
+                }
+                return a;
+            };
+            const Anchor at = below(f.objectAt);
+            deferred_.push_back({Handle<Component>(at.object->components()[f.component].get()), f.field, f.value.get(), at.path,
+                                 f.label, below(f.anchorAt), f.file, f.value});
+        }
     return *o;
 }
 
 Object& FileBuilder::buildObject(const JsonNode& node, Object* parent, const std::string& parentPath) {
     std::string path;
     Object& o = makeObject(node, parent, parentPath, path);
+    // The first prefab met (a prefab file's own root, a scene's outermost copy) is where the
+    // relative references of everything written inside it start.
+    const bool opensAnchor = !anchor_.object && (prefabFile_ ? parent == nullptr : node.find("prefab") != nullptr);
+    if (opensAnchor) anchor_ = Anchor{Handle<Object>(o), path};
+    struct Close {
+        Anchor& anchor;
+        bool opened;
+        ~Close() {
+            if (opened) anchor = {};
+        }
+    } close{anchor_, opensAnchor};
     for (const auto& [key, value] : node.members)
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end())
             fail(Where{file_, value.line, path, {}}, "unknown key \"" + key + "\"");
-    applyObjectKeys(node, o, path, node.find("prefab") != nullptr);
+    applyObjectKeys(node, o, path, true);
     if (const JsonNode* overrides = node.find("overrides")) {
         if (!node.find("prefab")) fail(Where{file_, overrides->line, path, {}}, "\"overrides\" only applies to a prefab copy");
         if (overrides->type != JsonNode::Type::Array) fail(Where{file_, overrides->line, path, {}}, "\"overrides\" must be an array");
@@ -128,8 +189,7 @@ Object& FileBuilder::buildObject(const JsonNode& node, Object* parent, const std
     return o;
 }
 
-void FileBuilder::applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool isPrefabRoot) {
-    (void)isPrefabRoot;
+void FileBuilder::applyObjectKeys(const JsonNode& node, Object& o, const std::string& path, bool withComponents) {
     auto at = [&](const JsonNode& v) { return Where{file_, v.line, path, {}}; };
     if (const JsonNode* v = node.find("active")) {
         if (v->type != JsonNode::Type::Bool) fail(at(*v), "\"active\" must be true or false, got " + v->brief());
@@ -147,7 +207,7 @@ void FileBuilder::applyObjectKeys(const JsonNode& node, Object& o, const std::st
     if (const JsonNode* v = node.find("position")) o.transform().setLocalPosition(readVec3(*v, at(*v), "\"position\""));
     if (const JsonNode* v = node.find("rotation")) o.transform().setLocalEulerAngles(readVec3(*v, at(*v), "\"rotation\""));
     if (const JsonNode* v = node.find("scale")) o.transform().setLocalScale(readVec3(*v, at(*v), "\"scale\""));
-    if (const JsonNode* v = node.find("components")) {
+    if (const JsonNode* v = withComponents ? node.find("components") : nullptr) {
         if (v->type != JsonNode::Type::Array) fail(at(*v), "\"components\" must be an array");
         for (const JsonNode& c : v->items) applyComponent(c, o, path, false);
     }
@@ -176,10 +236,9 @@ void FileBuilder::applyOverride(const JsonNode& ov, Object& root, const std::str
         if (n->type != JsonNode::Type::String) fail(Where{file_, n->line, path, {}}, "\"name\" must be a string");
         target.setName(n->string);
     }
-    // Components in an override change existing ones; the other keys apply as usual.
-    JsonNode rest = ov;
-    std::erase_if(rest.members, [](const auto& m) { return m.key == "components" || m.key == "path" || m.key == "name"; });
-    applyObjectKeys(rest, target, path, false);
+    // Components in an override change existing ones; the other keys apply as usual, from the
+    // document itself: the fields they hold are resolved from it once the whole file is built.
+    applyObjectKeys(ov, target, path, false);
     if (const JsonNode* comps = ov.find("components")) {
         if (comps->type != JsonNode::Type::Array) fail(Where{file_, comps->line, path, {}}, "\"components\" must be an array");
         for (const JsonNode& c : comps->items) applyComponent(c, target, path, true);
@@ -241,7 +300,7 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
             fail(w, "unknown field");
         }
         if (field->type.holdsReferences()) {
-            deferred_.push_back({Handle<Component>(component), field, &value, path, label});
+            deferred_.push_back({Handle<Component>(component), field, &value, path, label, anchor_});
             continue;
         }
         const Value converted = convert(field->type, value, w);
@@ -410,23 +469,41 @@ const JsonNode& FileBuilder::followConfig(const JsonNode& in, const Where& w) {
     return *at;
 }
 
-Trackable* FileBuilder::resolvePath(const std::string& text, const Where& w) {
-    if (text.empty() || text[0] != '/') fail(w, "a reference must be a path starting with /, got \"" + text + "\"");
+Trackable* FileBuilder::resolvePath(const std::string& written, const Where& w) {
+    if (written.empty()) fail(w, "a reference must be a path (\"/Root/Child\", or \"Child\" inside a prefab), got \"\"");
+    // "scene:/Path", from a prefab, is a path from the roots of the scene file being built.
+    const bool fromScene = written.rfind("scene:", 0) == 0;
+    if (fromScene && (written.size() < 7 || written[6] != '/'))
+        fail(w, fmt::format("reference {}: a scene reference is a path from the scene's roots (scene:/Root/Child)", written));
+    const std::string text = fromScene ? written.substr(6) : written;
     std::string objectPart = text;
     std::string classPart;
     if (auto colon = text.find(':'); colon != std::string::npos) {
         objectPart = text.substr(0, colon);
         classPart = text.substr(colon + 1);
     }
-    // Walk the file's own tree by names; a name shared by siblings makes the path ambiguous.
+    // Walk the file's own tree by names, from its roots or, for a relative path, from the
+    // prefab's root; a name shared by siblings makes the path ambiguous.
     std::vector<Object*> level = roots_;
     Object* at = nullptr;
     std::string walked;
     std::size_t pos = 1;
+    if (text[0] != '/') {
+        Object* anchor = anchor_.object.get();
+        if (!anchor)
+            fail(w, fmt::format("relative reference {} outside a prefab: here a reference is a path from the file's roots (/Root/Child)", text));
+        at = anchor;
+        walked = anchor_.path;
+        level.clear();
+        for (std::size_t i = 0; i < anchor->transform().childCount(); ++i) level.push_back(&anchor->transform().child(i).object());
+        pos = objectPart == "." ? objectPart.size() + 1 : 0;  // "." is the prefab's root itself
+    }
     while (pos <= objectPart.size()) {
         const auto slash = objectPart.find('/', pos);
         const std::string name = objectPart.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         pos = slash == std::string::npos ? objectPart.size() + 1 : slash + 1;
+        if (name == "..")
+            fail(w, fmt::format("reference {} climbs out of the prefab at {}: a relative reference stays inside it (write a path from /)", text, anchor_.path));
         Object* match = nullptr;
         for (Object* o : level)
             if (o->name() == name) {
@@ -476,10 +553,31 @@ Value FileBuilder::convertRef(const FieldType& type, const JsonNode& v, const Wh
 }
 
 void FileBuilder::resolveDeferred() {
+    // A prefab's scene field that this file sets again on the copy is not resolved: the copy's
+    // own value holds, and may be there because the prefab's names nothing in this scene.
+    std::set<std::pair<TrackId, const FieldInfo*>> setHere;
+    for (const Deferred& d : deferred_)
+        if (d.file.empty()) setHere.emplace(d.component.id(), d.field);
     for (const Deferred& d : deferred_) {
-        const Where w{file_, d.value->line, d.objectPath, d.fieldLabel};
-        const Value v = convert(d.field->type, *d.value, w);
-        if (auto err = d.field->set(d.component.get(), v); !err.empty()) fail(w, err);
+        if (!d.file.empty() && setHere.count({d.component.id(), d.field})) continue;
+        if (sceneFields_ && holdsSceneReference(*d.value)) {
+            // Left to the scenes that place a copy of this prefab.
+            const Component* c = d.component.get();
+            std::size_t index = 0;
+            while (c->object().components()[index].get() != c) ++index;
+            sceneFields_->push_back({childNumbers(c->object()), index, d.field, d.owned ? d.owned : std::make_shared<JsonNode>(*d.value),
+                                     d.fieldLabel, d.file.empty() ? file_ : d.file, childNumbers(*d.anchor.object)});
+            continue;
+        }
+        const Where w{d.file.empty() ? file_ : d.file, d.value->line, d.objectPath, d.fieldLabel};
+        anchor_ = d.anchor;
+        try {
+            const Value v = convert(d.field->type, *d.value, w);
+            if (auto err = d.field->set(d.component.get(), v); !err.empty()) fail(w, err);
+        } catch (const ContentError& e) {
+            if (d.file.empty()) throw;
+            throw ContentError(fmt::format("{} (a copy placed by {})", e.what(), file_));
+        }
     }
 }
 
@@ -571,7 +669,7 @@ void Content::buildSceneDocument(const JsonNode& doc, const std::string& path, W
     if (objects.type != JsonNode::Type::Array) fail(Where{path, objects.line, {}, {}}, "\"objects\" must be an array");
     std::vector<Object*> roots;
     try {
-        FileBuilder builder(*this, world, path, roots);
+        FileBuilder builder(*this, world, path, roots, false);
         for (const JsonNode& o : objects.items) builder.buildObject(o, nullptr, "");
         builder.resolveDeferred();
     } catch (...) {
@@ -595,23 +693,32 @@ Object& Content::prefab(const std::string& file, World& world) {
         std::vector<std::string>& building;
         ~Done() { building.pop_back(); }
     } done{prefabsBuilding_};
-    Object& root = buildPrefabDocument(readJsonFile(path), path, world);
+    std::vector<SceneField> sceneFields;
+    Object& root = buildPrefabDocument(readJsonFile(path), path, world, sceneFields);
     prefabs_[file] = Cached{&world, Handle<Object>(&root)};
+    sceneFields_[file] = std::move(sceneFields);
     return root;
 }
 
-Object& Content::prefabFromText(const std::string& text, const std::string& name, World& world) {
-    return buildPrefabDocument(parseJson(text, name), name, world);
+const std::vector<Content::SceneField>& Content::sceneFields(const std::string& prefabFile) const {
+    static const std::vector<SceneField> none;
+    auto it = sceneFields_.find(prefabFile);
+    return it == sceneFields_.end() ? none : it->second;
 }
 
-Object& Content::buildPrefabDocument(const JsonNode& doc, const std::string& path, World& world) {
+Object& Content::prefabFromText(const std::string& text, const std::string& name, World& world) {
+    std::vector<SceneField> sceneFields;  // a template of its own: no scene places it by its file
+    return buildPrefabDocument(parseJson(text, name), name, world, sceneFields);
+}
+
+Object& Content::buildPrefabDocument(const JsonNode& doc, const std::string& path, World& world, std::vector<SceneField>& sceneFields) {
     const JsonNode& object = topLevel(doc, path, "prefab", "object");
     // Built staged, on its own, then moved to the template store.
     std::vector<Object*> roots;
     Object* root = nullptr;
     {
         // Keep whatever else is staged (the scene that asked for this prefab) out of the way.
-        FileBuilder builder(*this, world, path, roots);
+        FileBuilder builder(*this, world, path, roots, true, &sceneFields);
         try {
             root = &builder.buildObject(object, nullptr, "");
             builder.resolveDeferred();

@@ -21,7 +21,12 @@
 //                 the game's configuration file, config.json (addresses, ad units, keys).
 //
 // Paths in a file start at that file's own roots ("/Root/Child"); they are resolved after the
-// whole file is built, so they may point forwards. Bad content is refused with
+// whole file is built, so they may point forwards. A path without the leading "/" is relative to
+// the prefab it is written in: in a prefab file its root object, in a scene file the outermost
+// prefab copy whose keys, "children" or "overrides" hold it ("Finale/Camera", "Trailer:RigidBody";
+// "." is that root itself, ".:LevelTimer" its component). It may not climb out with "..". In a
+// prefab file, "scene:/Root/Child" names an object of the scene a copy is placed in: the field is
+// set on each copy once that scene is built (unless the scene sets the field on the copy itself). Bad content is refused with
 // "file:line: object path: field: what is wrong". Files are named relative to the assets folder
 // and stay inside it; a scene table may list other content folders whose files its scenes use
 // ("uses": ["../../assets"]).
@@ -41,6 +46,7 @@ namespace haulage {
 
 class Object;
 class World;
+struct FieldInfo;
 
 class Content : public std::enable_shared_from_this<Content> {
 public:
@@ -86,9 +92,24 @@ public:
     /// Whether building checks that the audio clips named are in the world's media library.
     bool checksAudioClips() const { return checkAudioClips_; }
 
+    /// A field of a prefab's object whose references name objects of the scene a copy is placed
+    /// in ("scene:/Root/Child"): the prefab leaves it unset, and each copy a scene file places gets
+    /// it once that file is built. (A copy game code makes at run time leaves it unset.)
+    struct SceneField {
+        std::vector<std::size_t> objectAt;  // child numbers from the prefab's root down to the object
+        std::size_t component = 0;          // its place among the object's components
+        const FieldInfo* field = nullptr;
+        std::shared_ptr<const JsonNode> value;
+        std::string label;                  // "Class.field"
+        std::string file;                   // the file it is written in
+        std::vector<std::size_t> anchorAt;  // where its relative references start
+    };
+    /// The scene fields of a prefab file built by prefab(); empty for one not built.
+    const std::vector<SceneField>& sceneFields(const std::string& prefabFile) const;
+
 private:
     void buildSceneDocument(const JsonNode& doc, const std::string& path, World& world);
-    Object& buildPrefabDocument(const JsonNode& doc, const std::string& path, World& world);
+    Object& buildPrefabDocument(const JsonNode& doc, const std::string& path, World& world, std::vector<SceneField>& sceneFields);
     /// `file`, a path relative to the assets folder, checked to stay inside it or inside a folder
     /// the scene table lists under "uses"; throws ContentError naming `namedIn` and `line` otherwise.
     std::filesystem::path contentFile(const std::string& file, const std::string& namedIn, int line) const;
@@ -101,6 +122,7 @@ private:
         Handle<Object> object;
     };
     std::map<std::string, Cached> prefabs_;
+    std::map<std::string, std::vector<SceneField>> sceneFields_;
     std::vector<std::string> prefabsBuilding_;  // prefab files being built, outermost first
     std::optional<JsonNode> config_;
 };
