@@ -197,6 +197,7 @@ struct DesktopWindow::Parts {
     /// Lets go of every key and button held, as the player does when they leave the window.
     void releaseAll() {
         for (const std::string& name : std::set<std::string>(held)) key(name, false);
+        controls->releaseAll(&runtime->input());  // keys and pad buttons through the bindings
         lookHeld = false;
     }
 
