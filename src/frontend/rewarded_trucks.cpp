@@ -15,9 +15,6 @@ namespace haulage::game {
 
 namespace {
 bool rewardedReady() { return ads() && ads()->IsRewardedAdAvailable(); }
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
 bool unlocked(const Stored& s, int truckNumber) { return s.store().getInt(truckUnlockKey(truckNumber)) == 1; }
 }  // namespace
 

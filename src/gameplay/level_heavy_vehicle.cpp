@@ -20,10 +20,6 @@ namespace haulage::game {
 HAULAGE_REGISTER(LevelHeavyVehicle);
 
 namespace {
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
-
 /// The highest animation-truck index the cut-scene looks at.
 constexpr std::int32_t kLastAnimationTruck = 10;
 

@@ -23,10 +23,6 @@ namespace haulage::game {
 HAULAGE_REGISTER(LevelOilTanker);
 
 namespace {
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
-
 /// The highest animation-truck index the finale looks at.
 constexpr std::int32_t kLastAnimationTruck = 10;
 

@@ -1,7 +1,6 @@
 #include "gameplay/weather_skyboxing.h"
 
 #include "ads/admob_ads_manager.h"
-#include "levels/level_flow.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/media/media_system.h"
@@ -10,8 +9,6 @@ namespace haulage::game {
 
 HAULAGE_REGISTER(WeatherSkyboxing);
 HAULAGE_REGISTER(onLevel3);
-
-using level_flow::setActive;
 
 void WeatherSkyboxing::onCreated() {
     Instance = this;

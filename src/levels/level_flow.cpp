@@ -8,10 +8,6 @@ std::int32_t storedLevel(Stored stored, const IntKey& levelKey, std::size_t leve
     return level >= count ? count : level;
 }
 
-void setActive(const Handle<Object>& object, bool active) {
-    if (object) object->setActive(active);
-}
-
 bool decideResult(bool& resultDecided, const Handle<Object>& pausePanel) {
     if (resultDecided) return false;
     resultDecided = true;

@@ -28,7 +28,6 @@ void writeNextLevel(Stored stored, const IntKey& levelKey, std::int32_t levelNo,
 void showResultScreen(const Handle<Object>& oldCanvasses, const Handle<Object>& uiCamera);
 /// Grants and selects the first locked truck of numbers 2 to 10; nothing when all are unlocked.
 void grantFirstLockedTruck(Stored stored);
-void setActive(const Handle<Object>& object, bool active);
 /// Decides the level's result, once: the pause panel closes. False when a result (won or
 /// failed) was decided already, so the caller leaves the level as it is.
 bool decideResult(bool& resultDecided, const Handle<Object>& pausePanel);

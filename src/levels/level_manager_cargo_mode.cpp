@@ -13,10 +13,6 @@
 
 namespace haulage::game {
 
-namespace {
-using level_flow::setActive;
-}  // namespace
-
 // ---- the level's start ------------------------------------------------------------------------
 
 void LevelManagerCargoMode::onCreated() {

@@ -13,10 +13,6 @@
 
 namespace haulage::game {
 
-namespace {
-using level_flow::setActive;
-}  // namespace
-
 void LevelManagerHeavyVehicleMode::playFromHere() {
     isGamePaused = false;
     time().setTimeScale(1);

@@ -9,10 +9,6 @@
 
 namespace haulage::game {
 
-namespace {
-using level_flow::setActive;
-}  // namespace
-
 void LevelManagerOilTankerMode::playFromHere() {
     isGamePaused = false;
     time().setTimeScale(1);
