@@ -152,23 +152,23 @@ void AdmobAdsManager::GiveReward() {
     // The type of the latest request decides, even when an earlier request's video is the one
     // that paid out.
     switch (rewardType) {
-        case 0:
+        case reward_type::kNone:
             break;  // the caller granted its own reward when it asked
-        case 7:
+        case reward_type::kRemainingAdsText:
             if (SettingsStore* store = runtime().store()) {
                 Stored stored(*store);
                 stored.set(key::adCountReq, stored.get(key::adCountReq, 0) - 1);
             }
-            refreshRemainingAdsText(log());
+            RewardReceivers::grant(rewardType, log());
             break;
-        case 8:
-            finishUnlockByAds(log());
+        case reward_type::kFinishUnlockByAds:
+            RewardReceivers::grant(rewardType, log());
             log().info("GG >> Admob: unlock-by-ads finishing step called");
             break;
-        case 10:
-            unlockFreeTruck(log());
+        case reward_type::kFreeTruck:
+            RewardReceivers::grant(rewardType, log());
             break;
-        case 13:
+        case reward_type::kMultiplier:
             // The reward multiplier notices it on its next frame and pays out.
             if (SettingsStore* store = runtime().store()) Stored(*store).set(key::extraReward, "yes");
             break;

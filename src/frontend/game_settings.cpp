@@ -1,15 +1,12 @@
 #include "frontend/game_settings.h"
 
 #include "ads/admob_ads_manager.h"
-#include "levels/level_flow.h"
 #include "platform/core/runtime.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
 
 namespace {
-
-using level_flow::setActive;
 
 /// A toggle's two faces for a setting that is on or off.
 void showFaces(const Handle<Object>& onFace, const Handle<Object>& offFace, bool on) {

@@ -14,9 +14,6 @@ constexpr int kLastTruck = kLastTruckIndex;
 /// Prices of truck numbers 2 to 10.
 constexpr std::array<std::int32_t, 9> kPrices{10000, 50000, 75000, 100000, 125000, 150000, 200000, 300000, 500000};
 
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
 }  // namespace
 
 std::int32_t Garage::priceOf(int truckNumber) {

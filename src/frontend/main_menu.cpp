@@ -15,12 +15,6 @@
 
 namespace haulage::game {
 
-namespace {
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
-}  // namespace
-
 // ---- MainMenu ---------------------------------------------------------------------------------
 
 void MainMenu::onCreated() {

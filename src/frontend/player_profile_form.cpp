@@ -3,13 +3,10 @@
 #include <charconv>
 
 #include "ads/ad_loading_canvas.h"
-#include "levels/level_flow.h"
 #include "platform/core/runtime.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
-
-using level_flow::setActive;
 
 namespace {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

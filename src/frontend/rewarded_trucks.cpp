@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "ads/admob_ads_manager.h"
+#include "ads/reward_receivers.h"
 #include "platform/core/runtime.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
@@ -15,9 +16,6 @@ namespace haulage::game {
 
 namespace {
 bool rewardedReady() { return ads() && ads()->IsRewardedAdAvailable(); }
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
 bool unlocked(const Stored& s, int truckNumber) { return s.store().getInt(truckUnlockKey(truckNumber)) == 1; }
 }  // namespace
 
@@ -26,12 +24,16 @@ bool unlocked(const Stored& s, int truckNumber) { return s.store().getInt(truckU
 void RewardedTrucks::onCreated() {
     canvas = Canvas::above(object());
     Instance = this;
+    RewardReceivers::enrol(reward_type::kRemainingAdsText, *this, [](RewardedTrucks& panel) { panel.upRemainingText(); });
+    RewardReceivers::enrol(reward_type::kFinishUnlockByAds, *this, [](RewardedTrucks& panel) { panel.doAll(); });
     Stored s = stored(runtime());
     if (s.get(key::firstTimeFinger) == "yes" && tutorialFinger2) {
         tutorialFinger2->setActive(true);
         s.set(key::firstTimeFinger, "no");
     }
 }
+
+void RewardedTrucks::onDestroyed() { RewardReceivers::leave(*this); }
 
 void RewardedTrucks::onEnabled() {
     if (canvas) canvas->sortOrder = sortOrderOnEnable;
@@ -138,7 +140,12 @@ void RewardedTrucks::replaceTruck() {
 
 // ---- newRewardedTruck -------------------------------------------------------------------------
 
-void newRewardedTruck::onCreated() { Instance = this; }
+void newRewardedTruck::onCreated() {
+    Instance = this;
+    RewardReceivers::enrol(reward_type::kFreeTruck, *this, [](newRewardedTruck& panel) { panel.unlockLogic(); });
+}
+
+void newRewardedTruck::onDestroyed() { RewardReceivers::leave(*this); }
 
 void newRewardedTruck::onEnabled() {
     if (AdmobAdsManager* m = ads()) {
@@ -231,7 +238,7 @@ Sequence newRewardedTruck::fill(std::int32_t index, float target) {
 }
 
 void newRewardedTruck::unlockWeapon() {
-    if (rewardedReady()) ads()->ShowRewardedAd(10);
+    if (rewardedReady()) ads()->ShowRewardedAd(reward_type::kFreeTruck);
 }
 
 void newRewardedTruck::unlockLogic() {

@@ -23,7 +23,7 @@ public:
     Handle<Object> tutorialFinger2;
     Handle<Object> CongratulationsPanel;
     Handle<Object> Confetti;
-    static inline Handle<RewardedTrucks> Instance;  ///< the last one created; rewards reach it
+    static inline Handle<RewardedTrucks> Instance;  ///< the last one created
     static inline std::int32_t adCountRequired = 0;  ///< "adCountReq" as the last press read it
     Handle<Text> RemaingAdsText;
     std::vector<Handle<Object>> TruckImages;  ///< entry = truck number - 1
@@ -42,6 +42,7 @@ public:
     }
 
     void onCreated() override;
+    void onDestroyed() override;
     void onEnabled() override;
     void onDisabled() override;
 
@@ -64,7 +65,7 @@ private:
 class newRewardedTruck : public Behaviour {
     HAULAGE_CLASS(newRewardedTruck)
 public:
-    static inline Handle<newRewardedTruck> Instance;  ///< the last one created; the reward reaches it
+    static inline Handle<newRewardedTruck> Instance;  ///< the last one created
     float fillDuration = 1;  ///< real seconds of one fill animation
     Handle<Text> percentageText;
     std::vector<Handle<Object>> blackImages;       ///< entry = truck number - 2
@@ -94,6 +95,7 @@ public:
     }
 
     void onCreated() override;
+    void onDestroyed() override;
     void onEnabled() override;
     void everyFrame() override;
 

@@ -8,12 +8,6 @@
 
 namespace haulage::game {
 
-namespace {
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
-}  // namespace
-
 // ---- SplashScreenManager ----------------------------------------------------------------------
 
 void SplashScreenManager::onEnabled() {

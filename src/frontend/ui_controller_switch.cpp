@@ -1,13 +1,10 @@
 #include "frontend/ui_controller_switch.h"
 
-#include "levels/level_flow.h"
 #include "platform/core/runtime.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
-
-using level_flow::setActive;
 
 void UIControllerSwitch::onFirstFrame() {
     const std::int32_t style = stored(runtime()).get(key::controller);

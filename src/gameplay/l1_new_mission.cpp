@@ -8,14 +8,6 @@ namespace haulage::game {
 
 HAULAGE_REGISTER(L1NewMission);
 
-namespace {
-
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
-
-}  // namespace
-
 void L1NewMission::onTriggerEnter(Object& other) {
     if (other.tag() == "Player") setActive(DropButton, true);
 }

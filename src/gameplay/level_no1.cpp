@@ -23,10 +23,6 @@ namespace haulage::game {
 HAULAGE_REGISTER(LevelNo1);
 
 namespace {
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
-
 /// Where the character is put when it gets back into the truck.
 constexpr Vec3 kBesideTheTruck{-1.1f, 0.5f, 2.0f};
 

@@ -12,10 +12,6 @@ namespace haulage::game {
 HAULAGE_REGISTER(OnFootStart);
 
 namespace {
-void setActive(const Handle<Object>& o, bool active) {
-    if (o && o->activeSelf() != active) o->setActive(active);
-}
-
 VehicleController* playerTruck(World& world) {
     VehicleSceneManager* vehicles = VehicleSceneManager::current(world);
     return vehicles ? vehicles->playerVehicle().get() : nullptr;

@@ -15,10 +15,6 @@ namespace {
 /// How far the carry point may be from the box for a press to lift it (not the offer distance).
 constexpr float kLiftReach = 3.0f;
 
-void setActive(const Handle<Object>& o, bool active) {
-    if (Object* object = o.get()) object->setActive(active);
-}
-
 void setShown(const Handle<Button>& b, bool shown) {
     if (Button* button = b.get()) button->object().setActive(shown);
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "levels/level_flow.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
@@ -27,8 +26,6 @@ HAULAGE_REGISTER(cameraAngles);
 HAULAGE_REGISTER(keepStraight);
 HAULAGE_REGISTER(IdleRigidbody);
 HAULAGE_REGISTER(forcePosition);
-
-using level_flow::setActive;
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "gameplay/weather_skyboxing.h"
 
 #include "ads/admob_ads_manager.h"
-#include "levels/level_flow.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/media/media_system.h"
@@ -11,10 +10,15 @@ namespace haulage::game {
 HAULAGE_REGISTER(WeatherSkyboxing);
 HAULAGE_REGISTER(onLevel3);
 
-using level_flow::setActive;
+namespace {
+// A sky bought in a scene without a switcher (or any unnamed reward type) applies nothing.
+const bool kSkyAbsenceDescribed = RewardReceivers::describeAbsence(
+    WeatherSkyboxing::kSkyRewardType, "Reward for WeatherSkyboxing.setSkybox: this scene has no WeatherSkyboxing");
+}  // namespace
 
 void WeatherSkyboxing::onCreated() {
     Instance = this;
+    RewardReceivers::enrol(kSkyRewardType, *this, [](WeatherSkyboxing& sky) { sky.setSkybox(sky.skyBoxIndex); });
     resetbuttonStatus(0);
     setSnowLook(false);
     // The looks are parallel lists; say so once when the scene's lists do not line up, as the
@@ -28,6 +32,8 @@ void WeatherSkyboxing::onCreated() {
         log().warningf("WeatherSkyboxing: the terrain has {} layers but {} snowy and {} snow-free ones",
                        terran->terrainLayers.size(), terranSnowyLayer.size(), terranWithoutSnowLayer.size());
 }
+
+void WeatherSkyboxing::onDestroyed() { RewardReceivers::leave(*this); }
 
 void WeatherSkyboxing::resetbuttonStatus(std::int32_t index) {
     for (std::size_t k = 0; k < skyboxButtons.size(); ++k)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/reward_receivers.h"
 #include "platform/core/class_info.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/terrain.h"
@@ -23,7 +24,7 @@ class WeatherSkyboxing : public Behaviour {
     HAULAGE_CLASS(WeatherSkyboxing)
 public:
     /// The reward type of a rewarded video that buys a sky.
-    static constexpr int kSkyRewardType = 9;
+    static constexpr int kSkyRewardType = reward_type::kChosenSky;
 
     std::string sunnySky;   ///< sky material names
     std::string SnowSky;
@@ -31,7 +32,7 @@ public:
     std::string NightSky;
     Handle<Object> RainItself;
     Handle<Object> Snow;
-    static inline Handle<WeatherSkyboxing> Instance;  ///< the last one created; the sky reward reaches it
+    static inline Handle<WeatherSkyboxing> Instance;  ///< the last one created
     std::int32_t skyBoxIndex = 0;  ///< the sky bought through initSkyBoxSetting, applied with the reward
     Handle<Terrain> terran;
     std::vector<TerrainLayer> terranSnowyLayer;       ///< snowy ground, one per terrain layer
@@ -51,6 +52,7 @@ public:
     }
 
     void onCreated() override;
+    void onDestroyed() override;
 
     /// Applies sky `index` (1-4) at once; any other index only restores the snow-free look.
     void setSkybox(std::int32_t index);

@@ -7,15 +7,10 @@
 #include "platform/media/animation_player.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/services.h"
-#include "platform/ui/event_system.h"
 #include "state/coins.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
-
-namespace {
-using level_flow::setActive;
-}  // namespace
 
 // ---- the level's start ------------------------------------------------------------------------
 
@@ -32,20 +27,13 @@ void LevelManagerCargoMode::onCreated() {
     levelNo = level_flow::storedLevel(stored(runtime()), key::cargoMode, Levels.size());
 }
 
-void LevelManagerCargoMode::onFirstFrame() {
-    playFromHere();
-    if (LevelNumText) LevelNumText->text = "Level " + std::to_string(levelNo);
-    if (level_flow::inRange(levelNo)) level_flow::setLevelActive(Levels, levelNo, true);
-}
+void LevelManagerCargoMode::onFirstFrame() { flow().startLevel(LevelNumText.get(), Levels, levelNo); }
 
-void LevelManagerCargoMode::onDisabled() {
-    if (EventSystem* events = EventSystem::current(world())) events->setSelected(nullptr);
-}
+void LevelManagerCargoMode::onDisabled() { flow().clearSelection(); }
 
-void LevelManagerCargoMode::playFromHere() {
-    isGamePaused = false;
-    time().setTimeScale(1);
-}
+level_flow::ModeFlow LevelManagerCargoMode::flow() { return {*this, isGamePaused, loadingScreen, kExits}; }
+
+void LevelManagerCargoMode::playFromHere() { flow().playFromHere(); }
 
 // ---- outcomes ---------------------------------------------------------------------------------
 
@@ -116,97 +104,23 @@ Sequence LevelManagerCargoMode::CustomLevelComp_Ad() {
     setActive(UICAmera, true);
 }
 
-void LevelManagerCargoMode::LevelFailed() {
-    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
-    playFromHere();
-    if (AdmobAdsManager* m = ads()) m->HideSmallBannerEvent();
-    setActive(failedPanel, true);
-    level_flow::deactivateActiveLevels(Levels);
-}
+void LevelManagerCargoMode::LevelFailed() { flow().LevelFailed(resultDecided, pausePanel, failedPanel, Levels); }
 
 // ---- leaving the level ------------------------------------------------------------------------
 
-void LevelManagerCargoMode::NextLvl() {
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    setActive(loadingScreen, true);
-    startSequence(NextLvls());
-}
+void LevelManagerCargoMode::NextLvl() { flow().NextLvl(); }
 
-Sequence LevelManagerCargoMode::NextLvls() {
-    playFromHere();
-    co_await waitSeconds(3);
-    if (AdmobAdsManager* m = ads()) m->ShowInterstitial();
-    co_await waitSeconds(4);
-    if (AdmobAdsManager* m = ads()) m->hideMediumBanner();
-    runtime().scenes().reload();  // the new manager reads the level the win already advanced
-}
+void LevelManagerCargoMode::RestartLvlW() { flow().RestartLvlW(levelNo); }
 
-void LevelManagerCargoMode::RestartLvlW() {
-    playFromHere();
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    setActive(loadingScreen, true);
-    startSequence(RestartLevelW());
-}
+void LevelManagerCargoMode::HomeScreen() { flow().HomeScreen(); }
 
-Sequence LevelManagerCargoMode::RestartLevelW() {
-    playFromHere();
-    stored(runtime()).set(key::cargoMode, levelNo);  // undoes a win's advance: the same level again
-    co_await waitSeconds(2);
-    if (AdmobAdsManager* m = ads()) m->ShowInterstitial();
-    co_await waitSeconds(4);
-    runtime().scenes().reload();
-}
+void LevelManagerCargoMode::GotoHomeGarage() { flow().GotoHomeGarage(); }
 
-void LevelManagerCargoMode::HomeScreen() {
-    playFromHere();
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    setActive(loadingScreen, true);
-    stored(runtime()).set(key::comingAfterNextButton, "no");
-    startSequence(LoadHome());
-}
-
-Sequence LevelManagerCargoMode::LoadHome() {
-    co_await waitSeconds(3);
-    if (AdmobAdsManager* m = ads()) m->ShowInterstitial();
-    co_await waitSeconds(4);
-    if (AdmobAdsManager* m = ads()) m->hideMediumBanner();
-    runtime().scenes().load(scene::kMainMenu);
-}
-
-void LevelManagerCargoMode::GotoHomeGarage() {
-    playFromHere();
-    level_flow::grantFirstLockedTruck(stored(runtime()));
-    setActive(loadingScreen, true);
-    startSequence(LoadHome());
-}
-
-void LevelManagerCargoMode::newModeUnlocked() {
-    playFromHere();  // the way to the menu waits in game time
-    stored(runtime()).set(key::gameMode, mode::kOilTanker);
-    newMode = true;
-    setActive(loadingScreen, true);
-    stored(runtime()).set(key::comingAfterNextButton, "no");
-    startSequence(LoadHome());
-}
+void LevelManagerCargoMode::newModeUnlocked() { flow().newModeUnlocked(mode::kOilTanker, newMode); }
 
 // ---- pause ------------------------------------------------------------------------------------
 
-void LevelManagerCargoMode::pauseGame() {
-    if (resultDecided) return;  // the result panel is on its way or shown: nothing to pause
-    AdLoadingCanvas::showIfPresent();
-    startSequence(PauseTimeSet());
-    isGamePaused = true;  // level countdowns stop at once; game time runs 0.2 s more
-    setActive(pausePanel, true);
-}
-
-Sequence LevelManagerCargoMode::PauseTimeSet() {
-    co_await waitSeconds(0.2);
-    // Resumed, or left the level, within that time: stopping game time now would freeze
-    // the running game or the loading bar of the next scene.
-    if (!isGamePaused) co_return;
-    time().setTimeScale(0);
-    log().info(" --   game time   0  call  ");
-}
+void LevelManagerCargoMode::pauseGame() { flow().pauseGame(resultDecided, pausePanel); }
 
 void LevelManagerCargoMode::resumeGame() { playFromHere(); }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "levels/level_flow.h"
 #include "platform/core/class_info.h"
 #include "platform/ui/text.h"
 
@@ -66,16 +67,20 @@ public:
 
     std::int32_t levelNo = 0;  ///< the current level, 1-based (described so scripts can read it)
 
+    /// How this mode's ways out differ from the other modes': a restart waits 2 s for its
+    /// interstitial and leaves the medium banner up, and the way home does not start game time.
+    static constexpr level_flow::ModeExits kExits{.levelKey = key::cargoMode,
+                                                  .restartWait = 2,
+                                                  .restartHidesMediumBanner = false,
+                                                  .homeStartsGameTime = false};
+
 private:
     static inline Handle<LevelManagerCargoMode> instance;
 
     Sequence LevelWonRoutine();
     Sequence CustomLevelComp_Ad();
-    Sequence NextLvls();
-    Sequence RestartLevelW();
-    Sequence LoadHome();
-    Sequence PauseTimeSet();
 
+    level_flow::ModeFlow flow();
     void playFromHere();  ///< clears the pause and sets the time scale to 1
 };
 

@@ -5,22 +5,15 @@
 #include "levels/level_flow.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/scene/scenes.h"
-#include "platform/ui/event_system.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
 
-namespace {
-using level_flow::setActive;
-}  // namespace
+level_flow::ModeFlow LevelManagerHeavyVehicleMode::flow() { return {*this, isGamePaused, loadingScreen, kExits}; }
 
-void LevelManagerHeavyVehicleMode::playFromHere() {
-    isGamePaused = false;
-    time().setTimeScale(1);
-}
+void LevelManagerHeavyVehicleMode::playFromHere() { flow().playFromHere(); }
 
 void LevelManagerHeavyVehicleMode::onCreated() {
     if (!instance) {
@@ -35,19 +28,13 @@ void LevelManagerHeavyVehicleMode::onCreated() {
     levelNo = level_flow::storedLevel(stored(runtime()), key::heavyMode, Levels.size());
 }
 
-void LevelManagerHeavyVehicleMode::onFirstFrame() {
-    playFromHere();
-    if (levelNumText) levelNumText->text = "Level " + std::to_string(levelNo);
-    if (level_flow::inRange(levelNo)) level_flow::setLevelActive(Levels, levelNo, true);
-}
+void LevelManagerHeavyVehicleMode::onFirstFrame() { flow().startLevel(levelNumText.get(), Levels, levelNo); }
 
 void LevelManagerHeavyVehicleMode::everyFrame() {
     if (forcePanel) setActive(wonPanel, false);
 }
 
-void LevelManagerHeavyVehicleMode::onDisabled() {
-    if (EventSystem* events = EventSystem::current(world())) events->setSelected(nullptr);
-}
+void LevelManagerHeavyVehicleMode::onDisabled() { flow().clearSelection(); }
 
 // ---- outcomes ---------------------------------------------------------------------------------
 
@@ -102,99 +89,23 @@ Sequence LevelManagerHeavyVehicleMode::LevelWonRoutine() {
     level_flow::showResultScreen(oldCanvasses, UICAmera);
 }
 
-void LevelManagerHeavyVehicleMode::LevelFailed() {
-    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
-    playFromHere();
-    if (AdmobAdsManager* m = ads()) m->HideSmallBannerEvent();
-    setActive(failedPanel, true);
-    level_flow::deactivateActiveLevels(Levels);
-}
+void LevelManagerHeavyVehicleMode::LevelFailed() { flow().LevelFailed(resultDecided, pausePanel, failedPanel, Levels); }
 
 // ---- leaving the level ------------------------------------------------------------------------
 
-void LevelManagerHeavyVehicleMode::NextLvl() {
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    setActive(loadingScreen, true);
-    startSequence(NextLvls());
-}
+void LevelManagerHeavyVehicleMode::NextLvl() { flow().NextLvl(); }
 
-Sequence LevelManagerHeavyVehicleMode::NextLvls() {
-    playFromHere();
-    co_await waitSeconds(3);
-    if (AdmobAdsManager* m = ads()) m->ShowInterstitial();
-    co_await waitSeconds(4);
-    if (AdmobAdsManager* m = ads()) m->hideMediumBanner();
-    runtime().scenes().reload();
-}
+void LevelManagerHeavyVehicleMode::RestartLvlW() { flow().RestartLvlW(levelNo); }
 
-void LevelManagerHeavyVehicleMode::RestartLvlW() {
-    playFromHere();
-    setActive(loadingScreen, true);
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    startSequence(RestartLevelW());
-}
+void LevelManagerHeavyVehicleMode::HomeScreen() { flow().HomeScreen(); }
 
-Sequence LevelManagerHeavyVehicleMode::RestartLevelW() {
-    playFromHere();
-    stored(runtime()).set(key::heavyMode, levelNo);  // a restart from the won panel replays the level
-    co_await waitSeconds(3);
-    if (AdmobAdsManager* m = ads()) m->ShowInterstitial();
-    co_await waitSeconds(4);
-    if (AdmobAdsManager* m = ads()) m->hideMediumBanner();
-    runtime().scenes().reload();
-}
+void LevelManagerHeavyVehicleMode::newModeUnlocked() { flow().newModeUnlocked(mode::kCargo, nextModeUnlocked); }
 
-void LevelManagerHeavyVehicleMode::HomeScreen() {
-    playFromHere();
-    stored(runtime()).set(key::comingAfterNextButton, "no");
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    setActive(loadingScreen, true);
-    startSequence(LoadHome());
-}
-
-Sequence LevelManagerHeavyVehicleMode::LoadHome() {
-    playFromHere();
-    co_await waitSeconds(3);
-    if (AdmobAdsManager* m = ads()) m->ShowInterstitial();
-    co_await waitSeconds(4);
-    if (AdmobAdsManager* m = ads()) m->hideMediumBanner();
-    runtime().scenes().load(scene::kMainMenu);
-}
-
-void LevelManagerHeavyVehicleMode::newModeUnlocked() {
-    stored(runtime()).set(key::gameMode, mode::kCargo);
-    nextModeUnlocked = true;
-    setActive(loadingScreen, true);
-    stored(runtime()).set(key::comingAfterNextButton, "no");
-    startSequence(LoadHome());
-}
-
-void LevelManagerHeavyVehicleMode::GotoHomeGarage() {
-    playFromHere();
-    level_flow::grantFirstLockedTruck(stored(runtime()));
-    setActive(loadingScreen, true);
-    startSequence(LoadHome());
-}
+void LevelManagerHeavyVehicleMode::GotoHomeGarage() { flow().GotoHomeGarage(); }
 
 // ---- pause ------------------------------------------------------------------------------------
 
-void LevelManagerHeavyVehicleMode::pauseGame() {
-    if (resultDecided) return;  // the result panel is on its way or shown: nothing to pause
-    AdLoadingCanvas::showIfPresent();
-    startSequence(PauseTimeSet());
-    isGamePaused = true;
-    setActive(pausePanel, true);
-}
-
-Sequence LevelManagerHeavyVehicleMode::PauseTimeSet() {
-    co_await waitSeconds(0.2);
-    // Resumed, or left the level, within that time: stopping game time now would freeze
-    // the running game or the loading bar of the next scene.
-    if (!isGamePaused) co_return;
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    time().setTimeScale(0);
-    log().info(" --   game time   0  call  ");
-}
+void LevelManagerHeavyVehicleMode::pauseGame() { flow().pauseGame(resultDecided, pausePanel); }
 
 void LevelManagerHeavyVehicleMode::resumeGame() { playFromHere(); }
 

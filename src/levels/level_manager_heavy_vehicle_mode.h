@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/level_flow.h"
 #include "platform/core/class_info.h"
 #include "platform/media/audio_source.h"
 #include "platform/ui/text.h"
@@ -40,6 +41,14 @@ public:
     Handle<AudioSource> confettiAudioSource;
     std::string confettiPopperSound;
 
+    /// How this mode's ways out differ from the other modes': a restart shows the loading panel
+    /// before the medium banner, the way home stores "comingAfterNextButton" before its banner,
+    /// and the pause shows the medium banner as game time stops.
+    static constexpr level_flow::ModeExits kExits{.levelKey = key::heavyMode,
+                                                  .restartShowsLoadingFirst = true,
+                                                  .homeStoresFirst = true,
+                                                  .pauseShowsMediumBanner = true};
+
     static void describe(Describe<LevelManagerHeavyVehicleMode>& d) {
         d.HL_FIELD(Instance).HL_FIELD(nextModeUnlocked).HL_FIELD(levelNumText).HL_FIELD(Levels).HL_FIELD(levelNo)
             .HL_FIELD(wonPanel).HL_FIELD(won).HL_FIELD(failedPanel).HL_FIELD(loadingScreen).HL_FIELD(modeComplete)
@@ -70,11 +79,9 @@ private:
     static inline Handle<LevelManagerHeavyVehicleMode> instance;
 
     Sequence LevelWonRoutine();
-    Sequence NextLvls();
-    Sequence RestartLevelW();
-    Sequence LoadHome();
-    Sequence PauseTimeSet();
-    void playFromHere();
+
+    level_flow::ModeFlow flow();
+    void playFromHere();  ///< clears the pause and sets the time scale to 1
 };
 
 }  // namespace haulage::game

@@ -1,22 +1,15 @@
 #include "levels/level_manager_oil_tanker_mode.h"
 
-#include "ads/ad_loading_canvas.h"
 #include "ads/admob_ads_manager.h"
 #include "levels/level_flow.h"
 #include "platform/core/runtime.h"
-#include "platform/scene/scenes.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
 
-namespace {
-using level_flow::setActive;
-}  // namespace
+level_flow::ModeFlow LevelManagerOilTankerMode::flow() { return {*this, isGamePaused, loadingScreen, kExits}; }
 
-void LevelManagerOilTankerMode::playFromHere() {
-    isGamePaused = false;
-    time().setTimeScale(1);
-}
+void LevelManagerOilTankerMode::playFromHere() { flow().playFromHere(); }
 
 void LevelManagerOilTankerMode::onCreated() {
     playFromHere();
@@ -30,11 +23,7 @@ void LevelManagerOilTankerMode::onCreated() {
     levelNo = level_flow::storedLevel(stored(runtime()), key::oilTankerMode, Levels.size());
 }
 
-void LevelManagerOilTankerMode::onFirstFrame() {
-    playFromHere();
-    if (levelnumText) levelnumText->text = "Level " + std::to_string(levelNo);
-    if (level_flow::inRange(levelNo)) level_flow::setLevelActive(Levels, levelNo, true);
-}
+void LevelManagerOilTankerMode::onFirstFrame() { flow().startLevel(levelnumText.get(), Levels, levelNo); }
 
 void LevelManagerOilTankerMode::LevelWon() {
     if (!level_flow::decideResult(resultDecided, pausePanel)) return;
@@ -61,79 +50,19 @@ Sequence LevelManagerOilTankerMode::LevelWonRoutine() {
     level_flow::showResultScreen(oldCanvasses, UICAmera);
 }
 
-void LevelManagerOilTankerMode::LevelFailed() {
-    if (!level_flow::decideResult(resultDecided, pausePanel)) return;
-    playFromHere();
-    if (AdmobAdsManager* m = ads()) m->HideSmallBannerEvent();
-    setActive(failedPanel, true);
-    level_flow::deactivateActiveLevels(Levels);
-}
+void LevelManagerOilTankerMode::LevelFailed() { flow().LevelFailed(resultDecided, pausePanel, failedPanel, Levels); }
 
-void LevelManagerOilTankerMode::NextLvl() {
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    setActive(loadingScreen, true);
-    startSequence(NextLvls());
-}
+// ---- leaving the level ------------------------------------------------------------------------
 
-Sequence LevelManagerOilTankerMode::NextLvls() {
-    playFromHere();
-    co_await waitSeconds(3);
-    if (AdmobAdsManager* m = ads()) m->ShowInterstitial();
-    co_await waitSeconds(4);
-    if (AdmobAdsManager* m = ads()) m->HideMediumBannerEvent();
-    runtime().scenes().reload();
-}
+void LevelManagerOilTankerMode::NextLvl() { flow().NextLvl(); }
 
-void LevelManagerOilTankerMode::RestartLvlW() {
-    playFromHere();
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    setActive(loadingScreen, true);
-    startSequence(RestartLevelW());
-}
+void LevelManagerOilTankerMode::RestartLvlW() { flow().RestartLvlW(levelNo); }
 
-Sequence LevelManagerOilTankerMode::RestartLevelW() {
-    playFromHere();
-    stored(runtime()).set(key::oilTankerMode, levelNo);  // a restart from the won panel replays the level
-    co_await waitSeconds(3);
-    if (AdmobAdsManager* m = ads()) m->ShowInterstitial();
-    co_await waitSeconds(4);
-    if (AdmobAdsManager* m = ads()) m->HideMediumBannerEvent();
-    runtime().scenes().reload();
-}
+void LevelManagerOilTankerMode::HomeScreen() { flow().HomeScreen(); }
 
-void LevelManagerOilTankerMode::HomeScreen() {
-    playFromHere();
-    if (AdmobAdsManager* m = ads()) m->ShowMediumBanner();
-    setActive(loadingScreen, true);
-    stored(runtime()).set(key::comingAfterNextButton, "no");
-    startSequence(LoadHome());
-}
+// ---- pause ------------------------------------------------------------------------------------
 
-Sequence LevelManagerOilTankerMode::LoadHome() {
-    playFromHere();
-    co_await waitSeconds(3);
-    if (AdmobAdsManager* m = ads()) m->ShowInterstitial();
-    co_await waitSeconds(4);
-    if (AdmobAdsManager* m = ads()) m->HideMediumBannerEvent();
-    runtime().scenes().load(scene::kMainMenu);
-}
-
-void LevelManagerOilTankerMode::pauseGame() {
-    if (resultDecided) return;  // the result panel is on its way or shown: nothing to pause
-    AdLoadingCanvas::showIfPresent();
-    startSequence(PauseTimeSet());
-    isGamePaused = true;
-    setActive(pausePanel, true);
-}
-
-Sequence LevelManagerOilTankerMode::PauseTimeSet() {
-    co_await waitSeconds(0.2);
-    // Resumed, or left the level, within that time: stopping game time now would freeze
-    // the running game or the loading bar of the next scene.
-    if (!isGamePaused) co_return;
-    time().setTimeScale(0);
-    log().info(" --   game time   0  call  ");
-}
+void LevelManagerOilTankerMode::pauseGame() { flow().pauseGame(resultDecided, pausePanel); }
 
 void LevelManagerOilTankerMode::resumeGame() { playFromHere(); }
 

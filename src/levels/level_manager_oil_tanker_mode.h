@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "levels/level_flow.h"
 #include "platform/core/class_info.h"
 #include "platform/ui/text.h"
 
@@ -30,6 +31,9 @@ public:
     bool resultDecided = false;
     Handle<Object> pausePanel;  ///< opened by pauseGame; closed when the result is decided
 
+    /// This mode's ways out are the common ones.
+    static constexpr level_flow::ModeExits kExits{.levelKey = key::oilTankerMode};
+
     static void describe(Describe<LevelManagerOilTankerMode>& d) {
         d.HL_FIELD(Instance).HL_FIELD(levelnumText).HL_FIELD(Levels).HL_FIELD(levelNo).HL_FIELD(wonPanel).HL_FIELD(won)
             .HL_FIELD(failedPanel).HL_FIELD(loadingScreen).HL_FIELD(modeComplete).HL_FIELD(isGamePaused)
@@ -53,11 +57,9 @@ private:
     static inline Handle<LevelManagerOilTankerMode> instance;
 
     Sequence LevelWonRoutine();
-    Sequence NextLvls();
-    Sequence RestartLevelW();
-    Sequence LoadHome();
-    Sequence PauseTimeSet();
-    void playFromHere();
+
+    level_flow::ModeFlow flow();
+    void playFromHere();  ///< clears the pause and sets the time scale to 1
 };
 
 }  // namespace haulage::game

@@ -11,12 +11,6 @@
 
 namespace haulage::game {
 
-namespace {
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
-}
-}  // namespace
-
 // ---- WonPanel ---------------------------------------------------------------------------------
 
 void WonPanel::onCreated() {

@@ -51,11 +51,13 @@ struct GameWorld : ::testing::Test {
         return *found;
     }
 
-    /// Runs frames until `done` holds; returns the game seconds it took (-1 after 30 s).
+    /// Runs frames until `done` holds; returns the game seconds it took (-1 after 30 s, or after
+    /// 300 s of real time when game time has stopped).
     double gameSecondsUntil(const std::function<bool()>& done) {
         const double start = rt.time().gameClock();
+        const double realStart = rt.time().realClock();
         while (!done()) {
-            if (rt.time().gameClock() - start > 30) return -1;
+            if (rt.time().gameClock() - start > 30 || rt.time().realClock() - realStart > 300) return -1;
             rt.frame();
         }
         return rt.time().gameClock() - start;

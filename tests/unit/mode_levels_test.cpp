@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/level_heavy_vehicle.h"
+#include "gameplay/mode_level_script.h"
 #include "test_paths.h"
-#include "gameplay/level_oil_tanker.h"
 #include "gameplay/level_start_truck.h"
 #include "levels/level_manager_heavy_vehicle_mode.h"
 #include "levels/level_manager_oil_tanker_mode.h"

@@ -208,4 +208,10 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+/// Sets the own active flag of the object `object` names; an empty handle (never set, or its
+/// object destroyed) is left alone.
+inline void setActive(const Handle<Object>& object, bool active) {
+    if (Object* o = object.get()) o->setActive(active);
+}
+
 }  // namespace haulage

@@ -1,38 +1,50 @@
-#include "gameplay/level_heavy_vehicle.h"
+#include "gameplay/mode_level_script.h"
+
+#include <string>
 
 #include "gameplay/level_timer.h"
-
-#include <fmt/format.h>
-
-#include <cmath>
-#include <iostream>
-#include <string_view>
-
 #include "levels/level_manager_heavy_vehicle_mode.h"
+#include "levels/level_manager_oil_tanker_mode.h"
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/media/animation_player.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {
 
 HAULAGE_REGISTER(LevelHeavyVehicle);
+HAULAGE_REGISTER(LevelOilTanker);
 
 namespace {
-void setActive(const Handle<Object>& o, bool active) {
-    if (o) o->setActive(active);
+/// The highest animation-truck index the animation looks at.
+constexpr std::int32_t kLastAnimationTruck = 10;
+}  // namespace
+
+// ---- the mode's manager -------------------------------------------------------------------------
+
+namespace {
+/// Calls `f` with the live manager of the script's mode (null when there is none).
+template <class F>
+auto withManager(ModeLevelScript::Mode mode, F&& f) {
+    if (mode == ModeLevelScript::Mode::OilTanker) return f(LevelManagerOilTankerMode::Instance.get());
+    return f(LevelManagerHeavyVehicleMode::Instance.get());
+}
+}  // namespace
+
+bool ModeLevelScript::managerPaused() const {
+    return withManager(mode_, [](const auto* manager) { return manager && manager->isGamePaused; });
 }
 
-/// The highest animation-truck index the cut-scene looks at.
-constexpr std::int32_t kLastAnimationTruck = 10;
-
-
-}  // namespace
+bool ModeLevelScript::managerHasResult() const {
+    return withManager(mode_, [](const auto* manager) { return manager && (manager->won || manager->resultDecided); });
+}
 
 // ---- start of the level ---------------------------------------------------------------------
 
-void LevelHeavyVehicle::onCreated() {
+void ModeLevelScript::onCreated() {
     for (const Handle<Object>& truck : animTrucks)
         if (truck && truck->activeInHierarchy()) truck->setActive(false);
     setActive(instruction, true);
@@ -40,40 +52,38 @@ void LevelHeavyVehicle::onCreated() {
     animationTime = player ? player->clipLength() : 0.0f;
 }
 
-void LevelHeavyVehicle::onFirstFrame() {
+void ModeLevelScript::onFirstFrame() {
     setActive(AnimationCam, false);
     truckIndex = stored(runtime()).get(key::truck);
 }
 
 // ---- the countdown --------------------------------------------------------------------------
 
-void LevelHeavyVehicle::everyFrame() {
+void ModeLevelScript::everyFrame() {
     const bool instructionShown = instruction && instruction->activeInHierarchy();
-    const LevelManagerHeavyVehicleMode* manager = LevelManagerHeavyVehicleMode::Instance.get();
-    const bool paused = manager && manager->isGamePaused;
-    if (!instructionShown && !paused) startTime();
+    if (!instructionShown && !managerPaused()) startTime();
 }
 
-void LevelHeavyVehicle::startTime() {
-    const LevelManagerHeavyVehicleMode* manager = LevelManagerHeavyVehicleMode::Instance.get();
-    // Once the manager has a result (a win on its way to the panel included), time is up no more.
-    if ((manager && (manager->won || manager->resultDecided)) || gameOver) return;
+void ModeLevelScript::startTime() {
+    if (managerHasResult() || gameOver) return;
     level_timer::tick(RequiredLevelTime, static_cast<float>(time().frameTime()), RemaingTimeText.get(), gameOver,
                       [this] { return runTurnOff(); });
 }
 
-void LevelHeavyVehicle::DisplayTime(float displayTime) {
+void ModeLevelScript::DisplayTime(float displayTime) {
     if (RemaingTimeText) RemaingTimeText->text = level_timer::format(displayTime);
 }
 
-void LevelHeavyVehicle::turnOff() { runTurnOff(); }
+void ModeLevelScript::turnOff() { runTurnOff(); }
 
-bool LevelHeavyVehicle::runTurnOff() {
-    LevelManagerHeavyVehicleMode* manager = LevelManagerHeavyVehicleMode::Instance.get();
+bool ModeLevelScript::runTurnOff() {
+    const bool oil = mode_ == Mode::OilTanker;
+    const bool managed = withManager(mode_, [](const auto* manager) { return manager != nullptr; });
     VehicleSceneManager* vehicles = VehicleSceneManager::current(world());
     Object* truck = vehicles ? vehicles->playerVehicleObject() : nullptr;
-    return level_timer::closeLevel("LevelHeavyVehicle", {
-        {"the Heavy Vehicle level manager", manager != nullptr, [manager] { manager->LevelFailed(); }},
+    return level_timer::closeLevel(classInfo().name, {
+        {oil ? "the Oil Tanker level manager" : "the Heavy Vehicle level manager", managed,
+         [this] { withManager(mode_, [](auto* manager) { manager->LevelFailed(); }); }},
         {"levelUI", static_cast<bool>(levelUI), [this] { levelUI->setActive(false); }},
         {"Trailer", static_cast<bool>(Trailer), [this] { Trailer->object().setActive(false); }},
         // A truck hidden by an intro (or none at all) has nothing to hide; the close goes on.
@@ -81,16 +91,21 @@ bool LevelHeavyVehicle::runTurnOff() {
     });
 }
 
-// ---- the cut-scene --------------------------------------------------------------------------
+// ---- the animation --------------------------------------------------------------------------
 
-void LevelHeavyVehicle::AnimationStart() {
+void ModeLevelScript::AnimationStart() {
     VehicleSceneManager* vehicles = VehicleSceneManager::current(world());
-    if (Object* truck = vehicles ? vehicles->playerVehicleObject() : nullptr) truck->setActive(false);
+    if (mode_ == Mode::OilTanker) {
+        if (Handle<VehicleController> truck = vehicles ? vehicles->playerVehicle() : Handle<VehicleController>{})
+            truck->detachTrailer();
+    } else if (Object* truck = vehicles ? vehicles->playerVehicleObject() : nullptr) {
+        truck->setActive(false);
+    }
     if (Trailer) Trailer->isKinematic = true;
-    startSequence(AnimationPlayMode());
+    startSequence(mode_ == Mode::OilTanker ? finale() : cutScene());
 }
 
-Sequence LevelHeavyVehicle::AnimationPlayMode() {
+Sequence ModeLevelScript::cutScene() {
     co_await waitSeconds(0.2);
     if (VehicleCamera* camera = world().findFirst<VehicleCamera>()) {
         playerCamera_ = camera;
@@ -120,28 +135,47 @@ Sequence LevelHeavyVehicle::AnimationPlayMode() {
     setActive(AnimationCam, false);
 }
 
-void LevelHeavyVehicle::hideUI() {
+Sequence ModeLevelScript::finale() {
+    co_await waitSeconds(0.2);
+    if (VehicleCamera* camera = world().findFirst<VehicleCamera>()) camera->object().setActive(false);
+    setActive(AnimationCam, true);
+    VehicleSceneManager* vehicles = VehicleSceneManager::current(world());
+    if (Object* truck = vehicles ? vehicles->playerVehicleObject() : nullptr) truck->setActive(false);
+    hideUI();
+    if (auto* player = object().getComponent<AnimationPlayer>()) player->play();
+    log().info("truck index  ==  " + std::to_string(truckIndex));
+    if (truckIndex >= 0 && truckIndex <= kLastAnimationTruck &&
+        static_cast<std::size_t>(truckIndex) < animTrucks.size())
+        setActive(animTrucks[static_cast<std::size_t>(truckIndex)], true);
+
+    co_await waitSeconds(animationTime);
+    if (LevelManagerOilTankerMode* manager = LevelManagerOilTankerMode::Instance.get()) manager->LevelWon();
+    setActive(levelEndCam, true);
+}
+
+// The Oil Tanker scenes set no speedometer, so only the level UI goes there.
+void ModeLevelScript::hideUI() {
     setActive(levelUI, false);
     if (VehicleSceneManager* vehicles = VehicleSceneManager::current(world()))
         vehicles->hideDrivingUiWithoutVehicle = true;
     setActive(speedOMeter, false);
 }
 
-void LevelHeavyVehicle::displayUI() {
+void ModeLevelScript::displayUI() {
     setActive(levelUI, true);
     setActive(speedOMeter, true);
 }
 
 // ---- the trailer ----------------------------------------------------------------------------
 
-void LevelHeavyVehicle::trailerRB() {
+void ModeLevelScript::trailerRB() {
     if (!Trailer) return;
     Trailer->freezeRotationX = false;
     Trailer->freezeRotationY = false;
     Trailer->freezeRotationZ = true;
 }
 
-void LevelHeavyVehicle::trailerRB2() {
+void ModeLevelScript::trailerRB2() {
     if (Trailer) Trailer->isKinematic = false;
 }
 
