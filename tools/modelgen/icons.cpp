@@ -1,5 +1,6 @@
 // Interface icons: white glyphs with a soft shadow on a transparent ground, 128 x 128 RGBA,
-// drawn from signed distance shapes (pause, headlights, camera, sky, coin, padlock, timer).
+// drawn from signed distance shapes (pause, headlights, camera, sky, coin, padlock, timer, the
+// four skies' sun, snowflake, rain cloud and moon, and the showcase camera's circling arrow).
 #include "models.h"
 
 #include <glm/glm.hpp>
@@ -141,6 +142,95 @@ Shape timer() {
   return s;
 }
 
+// The four skies' buttons: a sun, a snowflake, a rain cloud and a moon with stars.
+Shape sun() {
+  Shape s;
+  s.glyph = [](vec2 p) {
+    float d = circle(p, {0, 0}, 0.36f);
+    for (int i = 0; i < 8; ++i) {
+      float a = 2 * kPi * float(i) / 8.0f;
+      vec2 r(std::cos(a), std::sin(a));
+      d = unite(d, segment(p, r * 0.52f, r * 0.78f, 0.07f));
+    }
+    return d;
+  };
+  s.colour = {1.0f, 0.84f, 0.25f};
+  return s;
+}
+
+Shape snow() {
+  return {[](vec2 p) {
+            float d = circle(p, {0, 0}, 0.1f);
+            for (int i = 0; i < 6; ++i) {
+              float a = 2 * kPi * float(i) / 6.0f + kPi / 2;
+              vec2 r(std::cos(a), std::sin(a)), n(-r.y, r.x);
+              d = unite(d, segment(p, {0, 0}, r * 0.8f, 0.065f));
+              for (float t : {0.45f, 0.65f}) {
+                vec2 at = r * t;
+                d = unite(d, segment(p, at, at + (r + n) * 0.16f, 0.05f));
+                d = unite(d, segment(p, at, at + (r - n) * 0.16f, 0.05f));
+              }
+            }
+            return d;
+          },
+          {}};
+}
+
+Shape rain() {
+  Shape s;
+  s.glyph = [](vec2 p) { return cloudAt(p + vec2(0, -0.45f)); };
+  s.accent = [](vec2 p) {
+    float d = 1e9f;
+    for (int i = -1; i <= 1; ++i) {
+      vec2 top(0.35f * float(i) + 0.1f, -0.2f);
+      d = unite(d, segment(p, top, top + vec2(-0.14f, -0.45f), 0.055f));
+    }
+    return d;
+  };
+  s.tint = {0.45f, 0.75f, 1.0f};
+  return s;
+}
+
+Shape night() {
+  Shape s;
+  s.glyph = [](vec2 p) { return cut(circle(p, {-0.1f, 0}, 0.62f), circle(p, {0.2f, 0.2f}, 0.5f)); };
+  s.accent = [](vec2 p) {
+    float d = 1e9f;
+    for (vec2 c : {vec2(0.55f, 0.55f), vec2(0.72f, -0.05f), vec2(0.3f, -0.55f)}) {
+      d = unite(d, segment(p, c - vec2(0.11f, 0), c + vec2(0.11f, 0), 0.03f));
+      d = unite(d, segment(p, c - vec2(0, 0.11f), c + vec2(0, 0.11f), 0.03f));
+    }
+    return d;
+  };
+  s.colour = {1.0f, 0.93f, 0.7f};
+  s.tint = {1.0f, 0.93f, 0.7f};
+  return s;
+}
+
+// The showcase camera's button: a circling arrow round a star.
+Shape showcase() {
+  Shape s;
+  s.glyph = [](vec2 p) {
+    float d = cut(ring(p, {0, 0}, 0.62f, 0.07f), rect(p, {0.45f, 0.45f}, {0.3f, 0.3f}));
+    vec2 tip(0.62f, 0.32f);
+    d = unite(d, unite(segment(p, tip, tip + vec2(-0.2f, 0.05f), 0.06f), segment(p, tip, tip + vec2(0.08f, -0.2f), 0.06f)));
+    return d;
+  };
+  s.accent = [](vec2 p) {
+    float a = std::atan2(p.y, p.x) + kPi / 2;
+    float k = 2 * kPi / 5;
+    float m = std::fmod(a + 100 * k, k) - k / 2;
+    float r = glm::length(p);
+    vec2 q(r * std::cos(m), std::fabs(r * std::sin(m)));
+    vec2 tip(0.36f, 0), inner(0.15f * std::cos(k / 2), 0.15f * std::sin(k / 2));
+    vec2 e = inner - tip, w = q - tip;
+    float t = std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+    return glm::length(w - e * t) * ((e.x * w.y - e.y * w.x) > 0 ? -1.0f : 1.0f);
+  };
+  s.tint = {1.0f, 0.82f, 0.2f};
+  return s;
+}
+
 std::string write(const std::string& assets, const std::string& name, const Shape& s) {
   std::vector<unsigned char> px(size_t(kIcon) * kIcon * 4);
   const int ss = 4;  // samples per axis
@@ -181,7 +271,8 @@ std::string write(const std::string& assets, const std::string& name, const Shap
 std::vector<std::string> buildIcons(const std::string& assets) {
   return {write(assets, "pause", pause()),   write(assets, "lights", lights()), write(assets, "camera", camera()),
           write(assets, "sky", sky()),       write(assets, "coin", coin()),     write(assets, "padlock", padlock()),
-          write(assets, "timer", timer())};
+          write(assets, "timer", timer()),   write(assets, "sun", sun()),       write(assets, "snow", snow()),
+          write(assets, "rain", rain()),     write(assets, "night", night()),   write(assets, "showcase", showcase())};
 }
 
 }  // namespace modelgen

@@ -23,6 +23,7 @@
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sound_output.h"
+#include "platform/desktop/sprite_book.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/input/input.h"
 #include "platform/media/media_system.h"
@@ -107,6 +108,7 @@ struct DesktopWindow::Parts {
     std::vector<std::string> warnings;  // what it could not do, logged the same way
     ImVector<ImWchar> glyphRanges;      // the characters the font is loaded with; the atlas keeps pointing here
     WidgetLayer widgets;
+    SpriteBook sprites;
     Runtime* runtime = nullptr;
     std::vector<SDL_GameController*> pads;
     std::set<std::string> held;  // keys down, by the runtime's names
@@ -134,7 +136,11 @@ struct DesktopWindow::Parts {
         SDL_GetWindowSize(window, &w, &h);
         const Vec2 windowSize(static_cast<float>(w), static_cast<float>(h));
         widgets.layout(rt.world(), rt.input().screenSize(), windowSize);
-        widgets.draw(*ImGui::GetBackgroundDrawList(), [this](std::string_view name) { return scene->texture(name); });
+        std::vector<std::string> spriteProblems;
+        sprites.use(rt.media().renderSettings().assetsRoot, [this](const std::string& file) { return scene->imageTexture(file); },
+                    spriteProblems);
+        for (const std::string& problem : spriteProblems) rt.log().error(problem);
+        widgets.draw(*ImGui::GetBackgroundDrawList(), [this](std::string_view name) { return scene->texture(name); }, &sprites);
         drawAdCards(*ImGui::GetBackgroundDrawList(), rt.services().simulation(), rt.input().screenSize(), windowSize,
                     widgets.buttonBoxes());
         // A new device notice shows for a while over everything, once.
