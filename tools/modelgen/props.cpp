@@ -331,6 +331,11 @@ void pumpHouse(Mesh& m) {
 }
 
 void rock(Mesh& m) { blob(m, "rock", {0, 0, 0}, {5, 3, 5}, 1); }
+// The boulder under the snowy sky: snow on what faces up.
+void rockSnow(Mesh& m) {
+  rock(m);
+  m.snowOver("white", 0.45f, {"rock"});
+}
 
 }  // namespace
 
@@ -343,7 +348,7 @@ std::vector<std::string> buildProps(const std::string& assets) {
   const Prop props[] = {
       {"box", "Box", cargoBox},           {"pallet", "Pallet", pallet},
       {"checkpoint", "Marker", checkpoint}, {"arrow", "Arrow", arrow},
-      {"container", "Container", container}, {"rock", "Rock", rock},
+      {"container", "Container", container}, {"rock", "Rock", rock},           {"rock_snow", "Rock", rockSnow},
       {"cone", "Cone", cone},             {"guard_rail", "GuardRail", guardRail},
       {"barrier", "Barrier", barrier},    {"pallet_stack", "PalletStack", palletStack},
       {"crate", "Crate", crate},          {"cover_wall", "CoverWall", coverWall},

@@ -382,6 +382,25 @@ void hills(Mesh& m) {
   blob(m, "rock", {30.0f, 0, -5.0f}, {50.0f, 48.0f, 40.0f}, 33, 12, 6, 0.4f, false);
 }
 
+
+// The snowy sky's variants: the same shapes with snow lying on what faces up.
+void broadleafSnow(Mesh& m) {
+  broadleaf(m);
+  m.snowOver("white", 0.35f, {"leaf", "leaf_dark"});
+}
+void bushSnow(Mesh& m) {
+  bush(m);
+  m.snowOver("white", 0.3f, {"leaf", "leaf_dark"});
+}
+void rocksSnow(Mesh& m) {
+  rocks(m);
+  m.snowOver("white", 0.45f, {"rock"});
+}
+void hillsSnow(Mesh& m) {
+  hills(m);
+  m.snowOver("white", 0.25f, {"grass", "rock"});
+}
+
 }  // namespace
 
 std::vector<std::string> buildScenery(const std::string& assets) {
@@ -395,6 +414,10 @@ std::vector<std::string> buildScenery(const std::string& assets) {
   };
   one("tree_pine", pine);
   one("tree_pine_snow", pineSnow);
+  one("tree_broadleaf_snow", broadleafSnow);
+  one("bush_snow", bushSnow);
+  one("rocks_snow", rocksSnow);
+  one("hills_snow", hillsSnow);
   one("tree_broadleaf", broadleaf);
   one("bush", bush);
   one("rocks", rocks);
