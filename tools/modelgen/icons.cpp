@@ -1,6 +1,7 @@
 // Interface icons: white glyphs with a soft shadow on a transparent ground, 128 x 128 RGBA,
 // drawn from signed distance shapes (pause, headlights, camera, sky, coin, padlock, timer, the
-// four skies' sun, snowflake, rain cloud and moon, and the showcase camera's circling arrow).
+// four skies' sun, snowflake, rain cloud and moon, the showcase camera's circling arrow, and the
+// controls: steering wheel, arrows, joystick pad and knob, jump and aim; and the tutorial's tap).
 #include "models.h"
 
 #include <glm/glm.hpp>
@@ -231,6 +232,90 @@ Shape showcase() {
   return s;
 }
 
+// The driving and walking controls: the steering wheel, the left and right arrows, the
+// on-foot joystick's pad and knob, jump and aim.
+Shape steering() {
+  return {[](vec2 p) {
+            float d = ring(p, {0, 0}, 0.66f, 0.11f);
+            d = unite(d, circle(p, {0, 0}, 0.17f));
+            d = unite(d, segment(p, {0, 0}, {-0.62f, 0.08f}, 0.08f));
+            d = unite(d, segment(p, {0, 0}, {0.62f, 0.08f}, 0.08f));
+            return unite(d, segment(p, {0, 0}, {0, -0.62f}, 0.08f));
+          },
+          {}};
+}
+
+Shape arrows() {
+  return {[](vec2 p) {
+            float d = 1e9f;
+            for (float side : {-1.f, 1.f}) {
+              vec2 tip(side * 0.82f, 0), back(side * 0.3f, 0);
+              d = unite(d, segment(p, tip, back + vec2(0, 0.42f), 0.09f));
+              d = unite(d, segment(p, tip, back - vec2(0, 0.42f), 0.09f));
+            }
+            return d;
+          },
+          {}};
+}
+
+Shape joystickPad() {
+  Shape s;
+  s.glyph = [](vec2 p) {
+    float d = ring(p, {0, 0}, 0.82f, 0.05f);
+    for (int i = 0; i < 4; ++i) {
+      float a = kPi / 2 * float(i);
+      vec2 r(std::cos(a), std::sin(a)), n(-r.y, r.x);
+      d = unite(d, segment(p, r * 0.7f, r * 0.58f + n * 0.1f, 0.04f));
+      d = unite(d, segment(p, r * 0.7f, r * 0.58f - n * 0.1f, 0.04f));
+    }
+    return d;
+  };
+  return s;
+}
+
+Shape joystickKnob() {
+  Shape s;
+  s.glyph = [](vec2 p) { return circle(p, {0, 0}, 0.8f); };
+  s.accent = [](vec2 p) { return ring(p, {0, 0}, 0.55f, 0.05f); };
+  s.colour = {0.93f, 0.95f, 0.98f};
+  s.tint = {0.7f, 0.76f, 0.84f};
+  return s;
+}
+
+Shape jump() {
+  return {[](vec2 p) {
+            float d = segment(p, {0, -0.6f}, {0, 0.35f}, 0.11f);
+            d = unite(d, segment(p, {0, 0.62f}, {-0.45f, 0.15f}, 0.11f));
+            d = unite(d, segment(p, {0, 0.62f}, {0.45f, 0.15f}, 0.11f));
+            return unite(d, rect(p, {0, -0.72f}, {0.5f, 0.05f}, 0.03f));
+          },
+          {}};
+}
+
+Shape aim() {
+  return {[](vec2 p) {
+            float d = ring(p, {0, 0}, 0.5f, 0.06f);
+            d = unite(d, circle(p, {0, 0}, 0.08f));
+            for (int i = 0; i < 4; ++i) {
+              float a = kPi / 2 * float(i);
+              vec2 r(std::cos(a), std::sin(a));
+              d = unite(d, segment(p, r * 0.3f, r * 0.82f, 0.05f));
+            }
+            return d;
+          },
+          {}};
+}
+
+// A tap: a fingertip's dot in two ripples, for the tutorial's pointer.
+Shape tap() {
+  Shape s;
+  s.glyph = [](vec2 p) { return unite(circle(p, {0, 0}, 0.26f), ring(p, {0, 0}, 0.5f, 0.06f)); };
+  s.accent = [](vec2 p) { return ring(p, {0, 0}, 0.76f, 0.05f); };
+  s.colour = {1.0f, 0.86f, 0.3f};
+  s.tint = {1.0f, 0.93f, 0.6f};
+  return s;
+}
+
 std::string write(const std::string& assets, const std::string& name, const Shape& s) {
   std::vector<unsigned char> px(size_t(kIcon) * kIcon * 4);
   const int ss = 4;  // samples per axis
@@ -272,7 +357,10 @@ std::vector<std::string> buildIcons(const std::string& assets) {
   return {write(assets, "pause", pause()),   write(assets, "lights", lights()), write(assets, "camera", camera()),
           write(assets, "sky", sky()),       write(assets, "coin", coin()),     write(assets, "padlock", padlock()),
           write(assets, "timer", timer()),   write(assets, "sun", sun()),       write(assets, "snow", snow()),
-          write(assets, "rain", rain()),     write(assets, "night", night()),   write(assets, "showcase", showcase())};
+          write(assets, "rain", rain()),     write(assets, "night", night()),   write(assets, "showcase", showcase()),
+          write(assets, "steering", steering()), write(assets, "arrows", arrows()), write(assets, "joystick_pad", joystickPad()),
+          write(assets, "joystick_knob", joystickKnob()), write(assets, "jump", jump()), write(assets, "aim", aim()),
+          write(assets, "tap", tap())};
 }
 
 }  // namespace modelgen
