@@ -126,6 +126,21 @@ void roadSign(Mesh& m) {
   m.box("steel_dark", {0, 2.6f, -0.04f}, {2.5f, 1.2f, 0.02f});
 }
 
+// A route sign: a blue board with a white arrow pointing straight ahead (up) on two posts,
+// 1.6 x 2 m at 2.3 m, facing +Z; it tells a driver the way goes on along the road.
+void routeSign(Mesh& m) {
+  for (float x : {-0.6f, 0.6f}) m.tube("steel", {x, 0, -0.06f}, {x, 3.2f, -0.06f}, 0.05f, 8);
+  const float y = 2.3f;
+  m.box("door", {0, y, 0}, {1.6f, 2.0f, 0.06f}, 0.04f);
+  m.box("white", {0, y, 0.032f}, {1.48f, 1.88f, 0.005f});
+  m.box("door", {0, y, 0.036f}, {1.38f, 1.78f, 0.005f});
+  // The arrow: a shaft and a head pointing up.
+  m.box("white", {0, y - 0.25f, 0.042f}, {0.26f, 0.95f, 0.005f});
+  m.hexa("white", {vec3(-0.5f, y + 0.2f, 0.04f), vec3(0.5f, y + 0.2f, 0.04f), vec3(0, y + 0.75f, 0.04f), vec3(0, y + 0.75f, 0.04f),
+                   vec3(-0.5f, y + 0.2f, 0.046f), vec3(0.5f, y + 0.2f, 0.046f), vec3(0, y + 0.75f, 0.046f), vec3(0, y + 0.75f, 0.046f)});
+  m.box("steel_dark", {0, y, -0.04f}, {1.5f, 1.9f, 0.02f});
+}
+
 // A curve warning: a row of three red chevrons pointing right (+X) on a post, facing +Z.
 void curveSign(Mesh& m) {
   m.tube("steel", {0, 0, -0.05f}, {0, 2.0f, -0.05f}, 0.05f, 8);
@@ -434,6 +449,7 @@ std::vector<std::string> buildScenery(const std::string& assets) {
   one("hills", hills);
   one("mountain", mountain);
   one("curve_sign", curveSign);
+  one("route_sign", routeSign);
   one("kerb", kerb);
   return out;
 }
