@@ -29,6 +29,7 @@
 #include "platform/automation/console.h"
 #include "platform/automation/screenshot_command.h"
 #include "platform/automation/session.h"
+#include "platform/media/media_system.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "version.h"
@@ -165,6 +166,7 @@ void offerScreenshots() {
             std::string why;
             haulage::DesktopWindow::Options shotOptions;
             shotOptions.vsync = false;
+            shotOptions.texts = haulage::Content(rt.media().renderSettings().assetsRoot).allTexts();  // as the play window has
             shots = haulage::DesktopWindow::open(shotOptions, why);
             if (!shots) return "no OpenGL context: " + why;
         }
