@@ -38,6 +38,19 @@ float segment(vec2 p, vec2 a, vec2 b, float w) {
 float unite(float a, float b) { return std::min(a, b); }
 float cut(float a, float b) { return std::max(a, -b); }
 
+// A five-pointed star round the middle, one point up: tips at `outer`, notches at `inner`.
+float star(vec2 p, float outer, float inner) {
+  float a = std::atan2(p.y, p.x) + kPi / 2;
+  float k = 2 * kPi / 5;
+  float m = std::fmod(a + 100 * k, k) - k / 2;
+  float r = glm::length(p);
+  vec2 q(r * std::cos(m), std::fabs(r * std::sin(m)));
+  vec2 tip(outer, 0), notch(inner * std::cos(k / 2), inner * std::sin(k / 2));
+  vec2 e = notch - tip, w = q - tip;
+  float t = std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+  return glm::length(w - e * t) * ((e.x * w.y - e.y * w.x) > 0 ? -1.0f : 1.0f);
+}
+
 // A shape gives the glyph's distance and, where it has one, an accent colour region.
 struct Shape {
   std::function<float(vec2)> glyph;
@@ -101,17 +114,7 @@ Shape coin() {
   s.glyph = [](vec2 p) { return circle(p, {0, 0}, 0.78f); };
   s.accent = [](vec2 p) {
     float d = ring(p, {0, 0}, 0.6f, 0.05f);
-    // A five-pointed star embossed in the middle.
-    float a = std::atan2(p.y, p.x) + kPi / 2;
-    float k = 2 * kPi / 5;
-    float m = std::fmod(a + 100 * k, k) - k / 2;
-    float r = glm::length(p);
-    vec2 q(r * std::cos(m), std::fabs(r * std::sin(m)));
-    vec2 tip(0.38f, 0), inner(0.16f * std::cos(k / 2), 0.16f * std::sin(k / 2));
-    vec2 e = inner - tip, w = q - tip;
-    float t = std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-    float star = glm::length(w - e * t) * ((e.x * w.y - e.y * w.x) > 0 ? -1.0f : 1.0f);
-    return unite(d, star);
+    return unite(d, star(p, 0.38f, 0.16f));  // embossed in the middle
   };
   s.colour = {0.98f, 0.78f, 0.18f};
   s.tint = {0.80f, 0.52f, 0.05f};
@@ -217,17 +220,7 @@ Shape showcase() {
     d = unite(d, unite(segment(p, tip, tip + vec2(-0.2f, 0.05f), 0.06f), segment(p, tip, tip + vec2(0.08f, -0.2f), 0.06f)));
     return d;
   };
-  s.accent = [](vec2 p) {
-    float a = std::atan2(p.y, p.x) + kPi / 2;
-    float k = 2 * kPi / 5;
-    float m = std::fmod(a + 100 * k, k) - k / 2;
-    float r = glm::length(p);
-    vec2 q(r * std::cos(m), std::fabs(r * std::sin(m)));
-    vec2 tip(0.36f, 0), inner(0.15f * std::cos(k / 2), 0.15f * std::sin(k / 2));
-    vec2 e = inner - tip, w = q - tip;
-    float t = std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-    return glm::length(w - e * t) * ((e.x * w.y - e.y * w.x) > 0 ? -1.0f : 1.0f);
-  };
+  s.accent = [](vec2 p) { return star(p, 0.36f, 0.15f); };
   s.tint = {1.0f, 0.82f, 0.2f};
   return s;
 }
