@@ -7,16 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
+#include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 
+#include "offscreen_game.h"
 #include "platform/automation/console.h"
 #include "platform/automation/script.h"
-#include "platform/automation/session.h"
-#include "platform/core/runtime.h"
-#include "platform/desktop/window.h"
 
 namespace haulage {
 namespace {
@@ -42,38 +39,25 @@ Look lookAt(const DesktopWindow& window) {
 }
 
 TEST(MenuLook, TheStartPanelStandsOverTheYardAndTheModeCardsShowTheirPictures) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string why;
-    auto window = DesktopWindow::open(DesktopWindow::Options{"test", kWidth, kHeight, false, false, ""}, why);
-    if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
-    std::string dir = (std::filesystem::temp_directory_path() / "haulage-menu-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    {
-        Session::Options so;
-        so.dataDir = dir;
-        so.assetsDir = HAULAGE_GAME_ASSETS;
-        so.scripted = true;
-        so.logToStderr = false;
-        Session session(so);
-        session.onRuntimeCreated([&](Runtime& rt) { window->attach(rt); });
-        Console console(session, "test", std::cout);
-        const auto shoot = [&](const std::string& script, const char* name) {
-            const auto reached = console.run(parseScript(script));
-            EXPECT_EQ(reached.status, 0) << reached.message;
-            window->keepNextFrame();
-            session.runtime().frame();
-            if (const char* keep = std::getenv("MENU_SHOT")) window->screenshot(session.runtime(), std::string(keep) + name + ".png");
-            return lookAt(*window);
-        };
-        const Look start = shoot("ads fill appopen off\nads fill interstitial off\npref int PrivacyPolicy 1\npref int fustrun 1\nload 1\nframes 30\n", "start");
-        EXPECT_GT(start.colours, 60u) << "the yard behind the panel, not a flat backdrop";
-        EXPECT_LT(start.sky, 10) << "a dusk sky behind the menu, not the day's";
-        const Look modes = shoot("click /Canvas/StartPanel/PlayButton\nframes 5\n", "modes");
-        EXPECT_GT(modes.sky, 60) << "the Heavy Vehicle card's picture under its blue sky";
-        session.quit();
-    }
-    std::filesystem::remove_all(dir);
+    testing::OffscreenGame game(kWidth, kHeight);
+    if (!game.window) GTEST_SKIP() << "no OpenGL context here: " << game.why;
+    ASSERT_TRUE(game.session);
+    DesktopWindow* window = game.window.get();
+    Session& session = *game.session;
+    Console console(session, "test", std::cout);
+    const auto shoot = [&](const std::string& script, const char* name) {
+        const auto reached = console.run(parseScript(script));
+        EXPECT_EQ(reached.status, 0) << reached.message;
+        window->keepNextFrame();
+        session.runtime().frame();
+        if (const char* keep = std::getenv("MENU_SHOT")) window->screenshot(session.runtime(), std::string(keep) + name + ".png");
+        return lookAt(*window);
+    };
+    const Look start = shoot("ads fill appopen off\nads fill interstitial off\npref int PrivacyPolicy 1\npref int fustrun 1\nload 1\nframes 30\n", "start");
+    EXPECT_GT(start.colours, 60u) << "the yard behind the panel, not a flat backdrop";
+    EXPECT_LT(start.sky, 10) << "a dusk sky behind the menu, not the day's";
+    const Look modes = shoot("click /Canvas/StartPanel/PlayButton\nframes 5\n", "modes");
+    EXPECT_GT(modes.sky, 60) << "the Heavy Vehicle card's picture under its blue sky";
 }
 
 }  // namespace
