@@ -12,6 +12,8 @@
 #include "platform/input/input.h"
 #include "platform/media/camera.h"
 #include "platform/media/media_system.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics_world.h"
 
 namespace haulage::game::Veltmark {
 
@@ -228,8 +230,36 @@ void PlayerController::Walk() {
             transform().setRotation(glm::slerp(transform().rotation(), facing, data.DesiredRotationSpeed));
         }
     }
-    // A transform move, not a physics move.
-    transform().translate(desiredMoveDirection * static_cast<float>(time().frameTime()) * playerVeloticy);
+    // A transform move, not a physics move. The body's contacts push it back out of what it walks
+    // into, but a long frame's step would carry it through a wall or gate: the step ends at the
+    // face of what stands in its way.
+    transform().translate(clearStep(desiredMoveDirection * static_cast<float>(time().frameTime()) * playerVeloticy));
+}
+
+Vec3 PlayerController::clearStep(const Vec3& step) const {
+    const float length = glm::length(Vec3(step.x, 0, step.z));
+    if (length < kNormalizeEpsilon) return step;
+    const Vec3 along = Vec3(step.x, 0, step.z) / length;
+    const PhysicsWorld& physics = runtime().physics();
+    // The rays start at the capsule's axis; the walk may take it as far as the face (as deep as
+    // the body's own contact push lets it sink in), no further.
+    constexpr float kWallSkin = 0.05f;
+    LayerMask solid = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if (physics.layersCollide(object().layer(), layer)) solid |= layerBit(layer);
+    float allowed = length;
+    // At the knees and at the chest: low walls and tall ones. Only what stands still stops the
+    // walk (a truck or a box is pushed by the body as before), and ground it can walk up does not.
+    for (const float height : {0.4f, 1.3f}) {
+        const Vec3 from = transform().position() + Vec3(0, height, 0);
+        for (const RaycastHit& hit : physics.raycastAll(from, along, length + kWallSkin, solid)) {
+            if (!hit.collider || hit.collider->attachedRigidBody() || hit.normal.y > 0.5f) continue;
+            if (hit.object && (hit.object == &object() || hit.object->transform().isChildOf(transform()))) continue;
+            allowed = std::min(allowed, std::max(0.0f, hit.distance - kWallSkin));
+            break;
+        }
+    }
+    return allowed >= length ? step : Vec3(along * allowed) + Vec3(0, step.y, 0);
 }
 
 void PlayerController::Jump() {

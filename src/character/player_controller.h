@@ -165,6 +165,8 @@ private:
     bool aimPressed() const;
     bool jumpPressed() const;
     float moveAxis(std::string_view axisName);
+    /// `step` shortened so the walker's axis stops at the face of a wall or gate in its way.
+    Vec3 clearStep(const Vec3& step) const;
 
     void GroundCheck();
     void MovementInput(bool live);

@@ -1,5 +1,7 @@
 #include "gameplay/weather_skyboxing.h"
 
+#include <algorithm>
+
 #include "ads/admob_ads_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -31,6 +33,9 @@ void WeatherSkyboxing::onCreated() {
                    terranWithoutSnowLayer.size() != terran->terrainLayers.size()))
         log().warningf("WeatherSkyboxing: the terrain has {} layers but {} snowy and {} snow-free ones",
                        terran->terrainLayers.size(), terranSnowyLayer.size(), terranWithoutSnowLayer.size());
+    if (modelsWithoutSnow.size() != modelsUnderSnow.size())
+        log().warningf("WeatherSkyboxing: {} models with snowy variants but {} variants", modelsWithoutSnow.size(),
+                       modelsUnderSnow.size());
 }
 
 void WeatherSkyboxing::onDestroyed() { RewardReceivers::leave(*this); }
@@ -84,11 +89,30 @@ void WeatherSkyboxing::setSnowLook(bool snowy) {
     for (std::size_t i = 0; i < materialsToChangeForSnow.size() && i < textures.size(); ++i)
         if (MeshRenderer* renderer = materialsToChangeForSnow[i].get()) renderer->material().mainTexture = textures[i];
 
+    setSnowModels(snowy);
     if (!terran) return;
     const std::vector<TerrainLayer>& ground = snowy ? terranSnowyLayer : terranWithoutSnowLayer;
     std::vector<TerrainLayer>& layers = terran->terrainLayers;
     for (std::size_t i = 0; i < layers.size() && i < ground.size(); ++i)
         layers[i].diffuseTexture = ground[i].diffuseTexture;
+}
+
+void WeatherSkyboxing::setSnowModels(bool snowy) {
+    // The scenery is walked only when its look changes: a sky change is a tap, not a frame.
+    if (snowy == snowModelsShown_ || modelsWithoutSnow.empty()) return;
+    snowModelsShown_ = snowy;
+    const std::vector<std::string>& from = snowy ? modelsWithoutSnow : modelsUnderSnow;
+    const std::vector<std::string>& to = snowy ? modelsUnderSnow : modelsWithoutSnow;
+    const std::size_t pairs = std::min(from.size(), to.size());
+    for (Object* o : runtime().world().loadedObjects()) {
+        auto* renderer = o->getComponent<MeshRenderer>();
+        if (!renderer || renderer->model.empty()) continue;
+        for (std::size_t i = 0; i < pairs; ++i)
+            if (renderer->model == from[i]) {
+                renderer->model = to[i];
+                break;
+            }
+    }
 }
 
 void onLevel3::onEnabled() { setActive(rain, true); }

@@ -7,7 +7,9 @@
 //
 // Textures are named as in the game's art. The snow looks swap the main texture of the first
 // material of each renderer in `materialsToChangeForSnow`, and the diffuse texture of each of
-// the terrain's own layers; the texture lists run parallel to those.
+// the terrain's own layers; the texture lists run parallel to those. Scenery gets its snowy
+// models the same way: every mesh renderer in the loaded scenes that shows a model of
+// `modelsWithoutSnow` shows the model at the same place in `modelsUnderSnow` while it snows.
 
 #include <string>
 #include <vector>
@@ -42,13 +44,15 @@ public:
     std::vector<std::string> withoutSnowTextures;     ///< one per renderer above
     std::vector<Handle<Button>> skyboxButtons;        ///< position k belongs to highlight k
     std::vector<Handle<Object>> skyboxButtonHighlighters;
+    std::vector<std::string> modelsWithoutSnow;  ///< scenery models with a snowy variant
+    std::vector<std::string> modelsUnderSnow;    ///< that variant, one per model above
 
     static void describe(Describe<WeatherSkyboxing>& d) {
         d.HL_FIELD(sunnySky).HL_FIELD(SnowSky).HL_FIELD(RainySky).HL_FIELD(NightSky).HL_FIELD(RainItself)
             .HL_FIELD(Snow).HL_FIELD(Instance).HL_FIELD(skyBoxIndex).HL_FIELD(terran).HL_FIELD(terranSnowyLayer)
             .HL_FIELD(terranWithoutSnowLayer).HL_FIELD(materialsToChangeForSnow).HL_FIELD(snowTextures)
             .HL_FIELD(withoutSnowTextures).HL_FIELD(skyboxButtons).HL_FIELD(skyboxButtonHighlighters)
-            .HL_OP(setSkybox).HL_OP(initSkyBoxSetting).HL_OP(resetbuttonStatus);
+            .HL_FIELD(modelsWithoutSnow).HL_FIELD(modelsUnderSnow).HL_OP(setSkybox).HL_OP(initSkyBoxSetting).HL_OP(resetbuttonStatus);
     }
 
     void onCreated() override;
@@ -66,6 +70,9 @@ public:
 private:
     void applySky(const std::string& material);
     void setSnowLook(bool snowy);
+    void setSnowModels(bool snowy);
+
+    bool snowModelsShown_ = false;
 };
 
 /// On a level that always rains: switches the rain on when the level starts.

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "offscreen_game.h"
 #include "platform/automation/console.h"
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
@@ -57,21 +58,12 @@ class DressedWorld : public ::testing::TestWithParam<WorldStart> {};
 
 TEST_P(DressedWorld, LevelOneShowsAPlaceWithTheRoadAheadOfTheTruck) {
     const WorldStart& w = GetParam();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string why;
-    auto window = DesktopWindow::open(DesktopWindow::Options{"test", kWidth, kHeight, false, false, "", false}, why);
-    if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
-    std::string dir = (std::filesystem::temp_directory_path() / "haulage-dressed-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    testing::OffscreenGame game(kWidth, kHeight);
+    if (!game.window) GTEST_SKIP() << "no OpenGL context here: " << game.why;
+    ASSERT_TRUE(game.session);
+    DesktopWindow* window = game.window.get();
+    Session& session = *game.session;
     {
-        Session::Options so;
-        so.dataDir = dir;
-        so.assetsDir = HAULAGE_GAME_ASSETS;
-        so.scripted = true;
-        so.logToStderr = false;
-        Session session(so);
-        session.onRuntimeCreated([&](Runtime& rt) { window->attach(rt); });
         std::ostringstream console;
         const auto reached = Console(session, "test", console)
                                  .run(parseScript(std::string("ads fill appopen off\nads fill interstitial off\n") + w.script));
@@ -127,9 +119,7 @@ TEST_P(DressedWorld, LevelOneShowsAPlaceWithTheRoadAheadOfTheTruck) {
         // The level's scenery is drawn with its models.
         EXPECT_TRUE(std::any_of(view.shapes.begin(), view.shapes.end(), [&](const Shape& s) { return s.modelFile == w.scenery; }))
             << w.name << ": " << w.scenery << " in the scene";
-        session.quit();
     }
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, DressedWorld, ::testing::ValuesIn(kWorlds),

@@ -286,7 +286,7 @@ TEST(ModelFiles, SceneryStandsOnItsOrigin) {
     ++files;
     SCOPED_TRACE(e.path().filename().string());
     Geometry g = load(e.path().string());
-    if (e.path().stem() == "hills" || e.path().stem() == "mountain") {
+    if (e.path().stem() == "hills" || e.path().stem() == "hills_snow" || e.path().stem() == "mountain") {
       EXPECT_LT(g.bounds.lo.y, 0.0);
       EXPECT_GT(g.bounds.hi.y, 10.0);
       continue;

@@ -206,6 +206,43 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"BackwardsAndLeft", -0.5f, -0.5f, 0, 0.5f, Vec3(-0.5f, 0, -0.5f)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A walk moves the transform, so without a check a long frame's step would carry the walker
+// through a thin wall; its axis stops at the face of what stands still, and only that.
+TEST_F(OnFoot, AWalkStopsShortOfAWallOrGateEvenInLongFrames) {
+    struct Case {
+        const char* name;
+        bool body;      // the thing in the way rides a rigid body (a box, a truck)
+        float tilt;     // degrees the thing's face leans back (a ramp one can walk up)
+        bool stops;
+    };
+    const Case cases[] = {
+        {"a static gate", false, 0, true},
+        {"a loose box is pushed as before", true, 0, false},
+        {"a gentle ramp is walked up", false, 70, false},
+    };
+    rt.setSimulatedFrameTime(1.0 / 4);  // a step of a metre a frame
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.transform().setPosition(Vec3(0, 0, 0));
+        Object& wall = rt.world().create("Wall");
+        wall.transform().setPosition(Vec3(0, 1, 3));
+        wall.transform().setEulerAngles(Vec3(c.tilt, 0, 0));
+        wall.addComponent<BoxCollider>().size = Vec3(6, 2, 0.4f);
+        if (c.body) wall.addComponent<RigidBody>().isKinematic = true;
+        move(0, 1);
+        for (int i = 0; i < 8; ++i) rt.frame();
+        move(0, 0);
+        if (c.stops) {
+            EXPECT_LT(at().z, 3 - 0.2f) << "the walker's axis short of the wall's face";
+            EXPECT_GT(at().z, 2.2f) << "but up against it";
+        } else {
+            EXPECT_GT(at().z, 3.0f);
+        }
+        rt.world().destroy(wall);
+        rt.frame();
+    }
+}
+
 TEST_F(OnFoot, AimingWalksSlowerWithoutTurningAndDampsTheAimAxes) {
     pc->Aim(true);
     move(1, 0);

@@ -165,6 +165,31 @@ TEST_F(Weather, ListsThatDoNotLineUpChangeOnlyTheEntriesWithAPartner) {
     }
 }
 
+TEST_F(Weather, SceneryShowsItsSnowyModelsOnlyUnderTheSnowySky) {
+    auto& pine = rt.world().create("Pine").addComponent<MeshRenderer>();
+    pine.model = "pine.glb";
+    Object& hidden = rt.world().create("HiddenLevel");
+    hidden.setActive(false);
+    auto& rock = rt.world().create("Rock", &hidden.transform()).addComponent<MeshRenderer>();
+    rock.model = "rock.glb";
+    auto& truck = rt.world().create("Truck").addComponent<MeshRenderer>();
+    truck.model = "truck.glb";
+    sky->modelsWithoutSnow = {"pine.glb", "rock.glb"};
+    sky->modelsUnderSnow = {"pine_snow.glb", "rock_snow.glb"};
+    start();
+    EXPECT_EQ(pine.model + "," + rock.model, "pine.glb,rock.glb");
+    sky->setSkybox(2);
+    // An inactive level's scenery too, so it is snowy when it starts; what has no variant stays.
+    EXPECT_EQ(pine.model + "," + rock.model + "," + truck.model, "pine_snow.glb,rock_snow.glb,truck.glb");
+    sky->setSkybox(2);
+    EXPECT_EQ(pine.model, "pine_snow.glb");
+    for (int index : {3, 1, 4}) {
+        sky->setSkybox(2);
+        sky->setSkybox(index);
+        EXPECT_EQ(pine.model + "," + rock.model, "pine.glb,rock.glb") << index;
+    }
+}
+
 TEST_F(Weather, TheRewardAppliesTheRememberedSkyOfTheLatestSwitcher) {
     start();
     // No ad manager in this world: a tap on a bought sky is ignored and keeps the old index.

@@ -1,5 +1,7 @@
 // Interface icons: white glyphs with a soft shadow on a transparent ground, 128 x 128 RGBA,
-// drawn from signed distance shapes (pause, headlights, camera, sky, coin, padlock, timer).
+// drawn from signed distance shapes (pause, headlights, camera, sky, coin, padlock, timer, the
+// four skies' sun, snowflake, rain cloud and moon, the showcase camera's circling arrow, and the
+// controls: steering wheel, arrows, joystick pad and knob, jump and aim; and the tutorial's tap).
 #include "models.h"
 
 #include <glm/glm.hpp>
@@ -35,6 +37,19 @@ float segment(vec2 p, vec2 a, vec2 b, float w) {
 }
 float unite(float a, float b) { return std::min(a, b); }
 float cut(float a, float b) { return std::max(a, -b); }
+
+// A five-pointed star round the middle, one point up: tips at `outer`, notches at `inner`.
+float star(vec2 p, float outer, float inner) {
+  float a = std::atan2(p.y, p.x) + kPi / 2;
+  float k = 2 * kPi / 5;
+  float m = std::fmod(a + 100 * k, k) - k / 2;
+  float r = glm::length(p);
+  vec2 q(r * std::cos(m), std::fabs(r * std::sin(m)));
+  vec2 tip(outer, 0), notch(inner * std::cos(k / 2), inner * std::sin(k / 2));
+  vec2 e = notch - tip, w = q - tip;
+  float t = std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+  return glm::length(w - e * t) * ((e.x * w.y - e.y * w.x) > 0 ? -1.0f : 1.0f);
+}
 
 // A shape gives the glyph's distance and, where it has one, an accent colour region.
 struct Shape {
@@ -99,17 +114,7 @@ Shape coin() {
   s.glyph = [](vec2 p) { return circle(p, {0, 0}, 0.78f); };
   s.accent = [](vec2 p) {
     float d = ring(p, {0, 0}, 0.6f, 0.05f);
-    // A five-pointed star embossed in the middle.
-    float a = std::atan2(p.y, p.x) + kPi / 2;
-    float k = 2 * kPi / 5;
-    float m = std::fmod(a + 100 * k, k) - k / 2;
-    float r = glm::length(p);
-    vec2 q(r * std::cos(m), std::fabs(r * std::sin(m)));
-    vec2 tip(0.38f, 0), inner(0.16f * std::cos(k / 2), 0.16f * std::sin(k / 2));
-    vec2 e = inner - tip, w = q - tip;
-    float t = std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-    float star = glm::length(w - e * t) * ((e.x * w.y - e.y * w.x) > 0 ? -1.0f : 1.0f);
-    return unite(d, star);
+    return unite(d, star(p, 0.38f, 0.16f));  // embossed in the middle
   };
   s.colour = {0.98f, 0.78f, 0.18f};
   s.tint = {0.80f, 0.52f, 0.05f};
@@ -138,6 +143,169 @@ Shape timer() {
   };
   s.accent = [](vec2 p) { return segment(p, {0, -0.08f}, {0.28f, 0.22f}, 0.055f); };
   s.tint = {1.0f, 0.35f, 0.25f};
+  return s;
+}
+
+// The four skies' buttons: a sun, a snowflake, a rain cloud and a moon with stars.
+Shape sun() {
+  Shape s;
+  s.glyph = [](vec2 p) {
+    float d = circle(p, {0, 0}, 0.36f);
+    for (int i = 0; i < 8; ++i) {
+      float a = 2 * kPi * float(i) / 8.0f;
+      vec2 r(std::cos(a), std::sin(a));
+      d = unite(d, segment(p, r * 0.52f, r * 0.78f, 0.07f));
+    }
+    return d;
+  };
+  s.colour = {1.0f, 0.84f, 0.25f};
+  return s;
+}
+
+Shape snow() {
+  return {[](vec2 p) {
+            float d = circle(p, {0, 0}, 0.1f);
+            for (int i = 0; i < 6; ++i) {
+              float a = 2 * kPi * float(i) / 6.0f + kPi / 2;
+              vec2 r(std::cos(a), std::sin(a)), n(-r.y, r.x);
+              d = unite(d, segment(p, {0, 0}, r * 0.8f, 0.065f));
+              for (float t : {0.45f, 0.65f}) {
+                vec2 at = r * t;
+                d = unite(d, segment(p, at, at + (r + n) * 0.16f, 0.05f));
+                d = unite(d, segment(p, at, at + (r - n) * 0.16f, 0.05f));
+              }
+            }
+            return d;
+          },
+          {}};
+}
+
+Shape rain() {
+  Shape s;
+  s.glyph = [](vec2 p) { return cloudAt(p + vec2(0, -0.45f)); };
+  s.accent = [](vec2 p) {
+    float d = 1e9f;
+    for (int i = -1; i <= 1; ++i) {
+      vec2 top(0.35f * float(i) + 0.1f, -0.2f);
+      d = unite(d, segment(p, top, top + vec2(-0.14f, -0.45f), 0.055f));
+    }
+    return d;
+  };
+  s.tint = {0.45f, 0.75f, 1.0f};
+  return s;
+}
+
+Shape night() {
+  Shape s;
+  s.glyph = [](vec2 p) { return cut(circle(p, {-0.1f, 0}, 0.62f), circle(p, {0.2f, 0.2f}, 0.5f)); };
+  s.accent = [](vec2 p) {
+    float d = 1e9f;
+    for (vec2 c : {vec2(0.55f, 0.55f), vec2(0.72f, -0.05f), vec2(0.3f, -0.55f)}) {
+      d = unite(d, segment(p, c - vec2(0.11f, 0), c + vec2(0.11f, 0), 0.03f));
+      d = unite(d, segment(p, c - vec2(0, 0.11f), c + vec2(0, 0.11f), 0.03f));
+    }
+    return d;
+  };
+  s.colour = {1.0f, 0.93f, 0.7f};
+  s.tint = {1.0f, 0.93f, 0.7f};
+  return s;
+}
+
+// The showcase camera's button: a circling arrow round a star.
+Shape showcase() {
+  Shape s;
+  s.glyph = [](vec2 p) {
+    float d = cut(ring(p, {0, 0}, 0.62f, 0.07f), rect(p, {0.45f, 0.45f}, {0.3f, 0.3f}));
+    vec2 tip(0.62f, 0.32f);
+    d = unite(d, unite(segment(p, tip, tip + vec2(-0.2f, 0.05f), 0.06f), segment(p, tip, tip + vec2(0.08f, -0.2f), 0.06f)));
+    return d;
+  };
+  s.accent = [](vec2 p) { return star(p, 0.36f, 0.15f); };
+  s.tint = {1.0f, 0.82f, 0.2f};
+  return s;
+}
+
+// The driving and walking controls: the steering wheel, the left and right arrows, the
+// on-foot joystick's pad and knob, jump and aim.
+Shape steering() {
+  return {[](vec2 p) {
+            float d = ring(p, {0, 0}, 0.66f, 0.11f);
+            d = unite(d, circle(p, {0, 0}, 0.17f));
+            d = unite(d, segment(p, {0, 0}, {-0.62f, 0.08f}, 0.08f));
+            d = unite(d, segment(p, {0, 0}, {0.62f, 0.08f}, 0.08f));
+            return unite(d, segment(p, {0, 0}, {0, -0.62f}, 0.08f));
+          },
+          {}};
+}
+
+Shape arrows() {
+  return {[](vec2 p) {
+            float d = 1e9f;
+            for (float side : {-1.f, 1.f}) {
+              vec2 tip(side * 0.82f, 0), back(side * 0.3f, 0);
+              d = unite(d, segment(p, tip, back + vec2(0, 0.42f), 0.09f));
+              d = unite(d, segment(p, tip, back - vec2(0, 0.42f), 0.09f));
+            }
+            return d;
+          },
+          {}};
+}
+
+Shape joystickPad() {
+  Shape s;
+  s.glyph = [](vec2 p) {
+    float d = ring(p, {0, 0}, 0.82f, 0.05f);
+    for (int i = 0; i < 4; ++i) {
+      float a = kPi / 2 * float(i);
+      vec2 r(std::cos(a), std::sin(a)), n(-r.y, r.x);
+      d = unite(d, segment(p, r * 0.7f, r * 0.58f + n * 0.1f, 0.04f));
+      d = unite(d, segment(p, r * 0.7f, r * 0.58f - n * 0.1f, 0.04f));
+    }
+    return d;
+  };
+  return s;
+}
+
+Shape joystickKnob() {
+  Shape s;
+  s.glyph = [](vec2 p) { return circle(p, {0, 0}, 0.8f); };
+  s.accent = [](vec2 p) { return ring(p, {0, 0}, 0.55f, 0.05f); };
+  s.colour = {0.93f, 0.95f, 0.98f};
+  s.tint = {0.7f, 0.76f, 0.84f};
+  return s;
+}
+
+Shape jump() {
+  return {[](vec2 p) {
+            float d = segment(p, {0, -0.6f}, {0, 0.35f}, 0.11f);
+            d = unite(d, segment(p, {0, 0.62f}, {-0.45f, 0.15f}, 0.11f));
+            d = unite(d, segment(p, {0, 0.62f}, {0.45f, 0.15f}, 0.11f));
+            return unite(d, rect(p, {0, -0.72f}, {0.5f, 0.05f}, 0.03f));
+          },
+          {}};
+}
+
+Shape aim() {
+  return {[](vec2 p) {
+            float d = ring(p, {0, 0}, 0.5f, 0.06f);
+            d = unite(d, circle(p, {0, 0}, 0.08f));
+            for (int i = 0; i < 4; ++i) {
+              float a = kPi / 2 * float(i);
+              vec2 r(std::cos(a), std::sin(a));
+              d = unite(d, segment(p, r * 0.3f, r * 0.82f, 0.05f));
+            }
+            return d;
+          },
+          {}};
+}
+
+// A tap: a fingertip's dot in two ripples, for the tutorial's pointer.
+Shape tap() {
+  Shape s;
+  s.glyph = [](vec2 p) { return unite(circle(p, {0, 0}, 0.26f), ring(p, {0, 0}, 0.5f, 0.06f)); };
+  s.accent = [](vec2 p) { return ring(p, {0, 0}, 0.76f, 0.05f); };
+  s.colour = {1.0f, 0.86f, 0.3f};
+  s.tint = {1.0f, 0.93f, 0.6f};
   return s;
 }
 
@@ -181,7 +349,11 @@ std::string write(const std::string& assets, const std::string& name, const Shap
 std::vector<std::string> buildIcons(const std::string& assets) {
   return {write(assets, "pause", pause()),   write(assets, "lights", lights()), write(assets, "camera", camera()),
           write(assets, "sky", sky()),       write(assets, "coin", coin()),     write(assets, "padlock", padlock()),
-          write(assets, "timer", timer())};
+          write(assets, "timer", timer()),   write(assets, "sun", sun()),       write(assets, "snow", snow()),
+          write(assets, "rain", rain()),     write(assets, "night", night()),   write(assets, "showcase", showcase()),
+          write(assets, "steering", steering()), write(assets, "arrows", arrows()), write(assets, "joystick_pad", joystickPad()),
+          write(assets, "joystick_knob", joystickKnob()), write(assets, "jump", jump()), write(assets, "aim", aim()),
+          write(assets, "tap", tap())};
 }
 
 }  // namespace modelgen

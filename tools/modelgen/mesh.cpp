@@ -31,6 +31,27 @@ Batch& Mesh::batch(const std::string& mat) {
   return batches_.back();
 }
 
+void Mesh::snowOver(const std::string& snow, float minUp, const std::vector<std::string>& materials) {
+  std::vector<vec3> positions, normals;
+  for (auto& b : batches_) {
+    if (std::find(materials.begin(), materials.end(), b.material) == materials.end()) continue;
+    std::vector<vec3> keptP, keptN;
+    for (size_t i = 0; i + 2 < b.positions.size(); i += 3) {
+      const bool up = b.normals[i].y > minUp;
+      for (size_t k = 0; k < 3; ++k) {
+        (up ? positions : keptP).push_back(b.positions[i + k]);
+        (up ? normals : keptN).push_back(b.normals[i + k]);
+      }
+    }
+    b.positions = std::move(keptP);
+    b.normals = std::move(keptN);
+  }
+  Batch& white = batch(snow);
+  white.positions.insert(white.positions.end(), positions.begin(), positions.end());
+  white.normals.insert(white.normals.end(), normals.begin(), normals.end());
+  std::erase_if(batches_, [](const Batch& b) { return b.positions.empty(); });
+}
+
 void Mesh::tri(const std::string& mat, vec3 a, vec3 b, vec3 c, vec3 outward) {
   vec3 n = glm::cross(b - a, c - a);
   if (glm::length(n) < 1e-9f) return;  // degenerate (a pole of a lathe)

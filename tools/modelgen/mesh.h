@@ -74,6 +74,10 @@ class Mesh {
   void frustumY(const std::string& mat, vec3 centre, float r0, float r1, float y0, float y1,
                 int segments);
 
+  // Snow on everything built so far: triangles of the listed materials whose face points up
+  // by more than `minUp` (the y of its normal) move to material `snow`.
+  void snowOver(const std::string& snow, float minUp, const std::vector<std::string>& materials);
+
   const std::vector<Batch>& batches() const { return batches_; }
   bool empty() const { return batches_.empty(); }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace modelgen {
 
@@ -184,6 +185,25 @@ void guardRail(Mesh& m) {
   for (float z : {-len * 0.25f, len * 0.25f}) m.box("reflective", {0.25f, 0.6f, z}, {0.01f, 0.08f, 0.08f});
 }
 
+// A whole run of W-beam guard rail along Z, `len` long, for a road's edge: posts every 4 m with
+// spacer blocks, the beam's two ridges facing +X and a reflector on every third post. The origin
+// is 1 m above the ground at the run's middle, where the run's 2 m tall collider is centred, so
+// the rail's object draws it as it stands. Plain boxes keep a 550 m run near 4k triangles.
+void guardRailRun(Mesh& m, float len) {
+  const float y0 = -1.0f;  // the ground under the origin
+  const int posts = int(len / 4.0f);
+  const float first = -float(posts) * 2.0f;
+  for (int i = 0; i <= posts; ++i) {
+    const float z = first + 4.0f * float(i);
+    m.box("steel_dark", {-0.05f, y0 + 0.5f, z}, {0.12f, 1.0f, 0.14f});
+    m.box("steel_dark", {0.06f, y0 + 0.66f, z}, {0.12f, 0.22f, 0.1f});
+    if (i % 3 == 1) m.box("reflective", {0.23f, y0 + 0.66f, z}, {0.012f, 0.07f, 0.1f});
+  }
+  for (float y : {0.58f, 0.74f}) m.box("steel", {0.17f, y0 + y, 0}, {0.07f, 0.12f, len});
+  m.box("steel", {0.14f, y0 + 0.66f, 0}, {0.04f, 0.3f, len});
+  for (float side : {-1.f, 1.f}) m.box("steel", {0.12f, y0 + 0.66f, side * (len * 0.5f + 0.2f)}, {0.1f, 0.3f, 0.4f}, 0.04f);
+}
+
 // A red and white road barrier 2 m long (X) and 1.2 m tall, centred on its origin.
 void barrier(Mesh& m) {
   for (float side : {-1.f, 1.f}) {
@@ -311,6 +331,11 @@ void pumpHouse(Mesh& m) {
 }
 
 void rock(Mesh& m) { blob(m, "rock", {0, 0, 0}, {5, 3, 5}, 1); }
+// The boulder under the snowy sky: snow on what faces up.
+void rockSnow(Mesh& m) {
+  rock(m);
+  m.snowOver("white", 0.45f, {"rock"});
+}
 
 }  // namespace
 
@@ -323,7 +348,7 @@ std::vector<std::string> buildProps(const std::string& assets) {
   const Prop props[] = {
       {"box", "Box", cargoBox},           {"pallet", "Pallet", pallet},
       {"checkpoint", "Marker", checkpoint}, {"arrow", "Arrow", arrow},
-      {"container", "Container", container}, {"rock", "Rock", rock},
+      {"container", "Container", container}, {"rock", "Rock", rock},           {"rock_snow", "Rock", rockSnow},
       {"cone", "Cone", cone},             {"guard_rail", "GuardRail", guardRail},
       {"barrier", "Barrier", barrier},    {"pallet_stack", "PalletStack", palletStack},
       {"crate", "Crate", crate},          {"cover_wall", "CoverWall", coverWall},
@@ -336,6 +361,17 @@ std::vector<std::string> buildProps(const std::string& assets) {
     model.materials = palette();
     p.build(model.root(p.node));
     out.push_back(write(model, assets, p.file));
+  }
+  // The Heavy Vehicle levels' rails, one node a run of each road length ("Run230" for 230.5 m).
+  {
+    Model runs;
+    runs.materials = palette();
+    runs.root("GuardRails");
+    for (int metres : {230, 280, 320, 360, 390, 420, 450, 480, 510, 550}) {
+      int n = runs.add("Run" + std::to_string(metres), 0, {0, 0, 0});
+      guardRailRun(runs.nodes[n].mesh, float(metres) + 0.5f);
+    }
+    out.push_back(write(runs, assets, "guard_rail_runs"));
   }
   // The drop-off has two parts placed apart, each on the prefab child of its name.
   Model model;

@@ -126,6 +126,21 @@ void roadSign(Mesh& m) {
   m.box("steel_dark", {0, 2.6f, -0.04f}, {2.5f, 1.2f, 0.02f});
 }
 
+// A route sign: a blue board with a white arrow pointing straight ahead (up) on two posts,
+// 1.6 x 2 m at 2.3 m, facing +Z; it tells a driver the way goes on along the road.
+void routeSign(Mesh& m) {
+  for (float x : {-0.6f, 0.6f}) m.tube("steel", {x, 0, -0.06f}, {x, 3.2f, -0.06f}, 0.05f, 8);
+  const float y = 2.3f;
+  m.box("door", {0, y, 0}, {1.6f, 2.0f, 0.06f}, 0.04f);
+  m.box("white", {0, y, 0.032f}, {1.48f, 1.88f, 0.005f});
+  m.box("door", {0, y, 0.036f}, {1.38f, 1.78f, 0.005f});
+  // The arrow: a shaft and a head pointing up.
+  m.box("white", {0, y - 0.25f, 0.042f}, {0.26f, 0.95f, 0.005f});
+  m.hexa("white", {vec3(-0.5f, y + 0.2f, 0.04f), vec3(0.5f, y + 0.2f, 0.04f), vec3(0, y + 0.75f, 0.04f), vec3(0, y + 0.75f, 0.04f),
+                   vec3(-0.5f, y + 0.2f, 0.046f), vec3(0.5f, y + 0.2f, 0.046f), vec3(0, y + 0.75f, 0.046f), vec3(0, y + 0.75f, 0.046f)});
+  m.box("steel_dark", {0, y, -0.04f}, {1.5f, 1.9f, 0.02f});
+}
+
 // A curve warning: a row of three red chevrons pointing right (+X) on a post, facing +Z.
 void curveSign(Mesh& m) {
   m.tube("steel", {0, 0, -0.05f}, {0, 2.0f, -0.05f}, 0.05f, 8);
@@ -382,6 +397,25 @@ void hills(Mesh& m) {
   blob(m, "rock", {30.0f, 0, -5.0f}, {50.0f, 48.0f, 40.0f}, 33, 12, 6, 0.4f, false);
 }
 
+
+// The snowy sky's variants: the same shapes with snow lying on what faces up.
+void broadleafSnow(Mesh& m) {
+  broadleaf(m);
+  m.snowOver("white", 0.35f, {"leaf", "leaf_dark"});
+}
+void bushSnow(Mesh& m) {
+  bush(m);
+  m.snowOver("white", 0.3f, {"leaf", "leaf_dark"});
+}
+void rocksSnow(Mesh& m) {
+  rocks(m);
+  m.snowOver("white", 0.45f, {"rock"});
+}
+void hillsSnow(Mesh& m) {
+  hills(m);
+  m.snowOver("white", 0.25f, {"grass", "rock"});
+}
+
 }  // namespace
 
 std::vector<std::string> buildScenery(const std::string& assets) {
@@ -395,6 +429,10 @@ std::vector<std::string> buildScenery(const std::string& assets) {
   };
   one("tree_pine", pine);
   one("tree_pine_snow", pineSnow);
+  one("tree_broadleaf_snow", broadleafSnow);
+  one("bush_snow", bushSnow);
+  one("rocks_snow", rocksSnow);
+  one("hills_snow", hillsSnow);
   one("tree_broadleaf", broadleaf);
   one("bush", bush);
   one("rocks", rocks);
@@ -411,6 +449,7 @@ std::vector<std::string> buildScenery(const std::string& assets) {
   one("hills", hills);
   one("mountain", mountain);
   one("curve_sign", curveSign);
+  one("route_sign", routeSign);
   one("kerb", kerb);
   return out;
 }

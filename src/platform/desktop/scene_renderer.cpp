@@ -519,6 +519,8 @@ std::uint32_t SceneRenderer::texture(std::string_view name) const {
     return it == targets_.end() ? 0 : it->second.color;
 }
 
+std::uint32_t SceneRenderer::imageTexture(const std::string& file) { return models_ ? models_->texture(file) : 0; }
+
 SceneRenderer::Mesh& SceneRenderer::mesh(ShapeKind kind) {
     switch (kind) {
         case ShapeKind::Sphere: return sphere_;

@@ -46,6 +46,8 @@ public:
     void draw(const SceneView& view, int width, int height);
     /// The texture a camera draws into, by its name (0 when there is none).
     std::uint32_t texture(std::string_view name) const;
+    /// A PNG under the assets folder as a texture (loaded once; 0 when it cannot be read).
+    std::uint32_t imageTexture(const std::string& file);
 
     const RenderQuality& quality() const { return quality_; }
     /// What could not be read or drawn since the last call, one line each.

@@ -14,6 +14,7 @@
 #include "platform/input/hold_button.h"
 #include "platform/input/on_screen_joystick.h"
 #include "platform/input/steering_wheel.h"
+#include "platform/desktop/sprite_book.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
@@ -101,6 +102,50 @@ bool round(const Object& o) {
     return stick && stick->handle.get() && stick->handle.get() == o.getComponent<RectTransform>();
 }
 
+ImTextureID textureId(std::uint32_t t) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(t)); }
+
+/// The sprite look of the image on `o`, when the book gives it an icon.
+const SpriteLook* iconLook(const Object& o, const SpriteBook* sprites) {
+    const auto* image = sprites ? o.getComponent<Image>() : nullptr;
+    const SpriteLook* look = image ? sprites->find(image->sprite) : nullptr;
+    return look && look->icon ? look : nullptr;
+}
+
+bool hasLabel(const Object& o) {
+    if (o.getComponent<Text>()) return true;
+    for (std::size_t i = 0; i < o.transform().childCount(); ++i)
+        if (o.transform().child(i).object().getComponent<Text>()) return true;
+    return false;
+}
+
+/// Where an icon goes in its widget's box `b`: above the label, left of it, or in the middle.
+WidgetBox iconBox(const WidgetBox& b, const SpriteLook& look, bool labelled) {
+    const float w = b.max.x - b.min.x, h = b.max.y - b.min.y;
+    if (labelled && look.iconAt == SpriteLook::IconAt::Left) {
+        const float s = h * 0.8f;
+        return {b.object, Vec2(b.min.x + h * 0.12f, b.min.y + h * 0.1f), Vec2(b.min.x + h * 0.12f + s, b.min.y + h * 0.1f + s), b.pixelsPerUnit};
+    }
+    if (labelled && look.iconAt == SpriteLook::IconAt::Top) {
+        const float s = std::min(w * 0.8f, h * 0.58f);
+        const float x = (b.min.x + b.max.x - s) * 0.5f, y = b.min.y + h * 0.06f;
+        return {b.object, Vec2(x, y), Vec2(x + s, y + s), b.pixelsPerUnit};
+    }
+    const float s = std::min(w, h) * 0.7f;
+    const Vec2 c = b.center();
+    return {b.object, c - Vec2(s * 0.5f), c + Vec2(s * 0.5f), b.pixelsPerUnit};
+}
+
+/// Where a label goes in its widget's box `b` when the widget shows an icon, and how high it may be.
+WidgetBox labelBoxBesideIcon(const WidgetBox& b, const SpriteLook& look, float& pixels) {
+    const float h = b.max.y - b.min.y;
+    if (look.iconAt == SpriteLook::IconAt::Left) return {b.object, Vec2(b.min.x + h * 0.9f, b.min.y), b.max, b.pixelsPerUnit};
+    if (look.iconAt == SpriteLook::IconAt::Top) {
+        pixels = std::min(pixels, h * 0.24f);
+        return {b.object, Vec2(b.min.x, b.max.y - h * 0.36f), b.max, b.pixelsPerUnit};
+    }
+    return b;
+}
+
 /// The names of the buttons that go back, the most particular first.
 constexpr std::string_view kBackNames[] = {"Close", "Back", "Resume", "NoThanks", "Later", "Pause"};
 
@@ -185,7 +230,8 @@ const WidgetBox* WidgetLayer::boxOf(const Object& object) const {
     return nullptr;
 }
 
-void WidgetLayer::draw(ImDrawList& list, const std::function<std::uint32_t(std::string_view)>& texture) const {
+void WidgetLayer::draw(ImDrawList& list, const std::function<std::uint32_t(std::string_view)>& texture,
+                       const SpriteBook* sprites) const {
     for (const WidgetBox& b : boxes_) {
         Object* o = b.object.get();
         if (!o || !o->activeInHierarchy()) continue;
@@ -193,27 +239,42 @@ void WidgetLayer::draw(ImDrawList& list, const std::function<std::uint32_t(std::
         const auto* image = o->getComponent<Image>();
         const float turn = o->transform().localEulerAngles().z;  // a widget turned about its centre (a wheel)
         const auto* wheel = o->getComponent<SteeringWheel>();
+        const SpriteLook* look = image && sprites ? sprites->find(image->sprite) : nullptr;
         const std::uint32_t picture = image && texture ? texture(image->sprite) : 0;
         if (picture && turn != 0) {
-            const auto q = turnedCorners(b, turn);  // textures' rows run bottom to top
-            list.AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)), q[0], q[1], q[2], q[3],
-                              ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0), ImVec2(0, 0), packed(image->color));
+            const auto q = turnedCorners(b, turn);  // textures cameras draw into: rows run bottom to top
+            list.AddImageQuad(textureId(picture), q[0], q[1], q[2], q[3], ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0),
+                              ImVec2(0, 0), packed(image->color));
         } else if (picture) {
-            // Textures' rows run bottom to top.
-            list.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture)), im(b.min), im(b.max),
-                                 ImVec2(0, 1), ImVec2(1, 0), packed(image->color), rounding);
+            // Textures cameras draw into: their rows run bottom to top.
+            list.AddImageRounded(textureId(picture), im(b.min), im(b.max), ImVec2(0, 1), ImVec2(1, 0), packed(image->color), rounding);
+        } else if (look && look->picture) {
+            list.AddImageRounded(textureId(look->picture), im(b.min), im(b.max), ImVec2(0, 0), ImVec2(1, 1), packed(image->color), rounding);
         } else if (wheel) {
             drawWheel(list, b, -turn, image ? image->color : Vec4(1), wheel->pressed);
-        } else if (image && round(*o)) {
+        } else if (image && round(*o) && !(look && look->icon)) {
             const float radius = std::min(b.max.x - b.min.x, b.max.y - b.min.y) * 0.5f;
             list.AddCircleFilled(im(b.center()), radius, packed(imageColor(*image)), 48);
             list.AddCircle(im(b.center()), radius - 1.5f, packed(Vec4(1, 1, 1, 0.5f * image->color.w)), 48, 3);
-        } else if (image && image->fillAmount() > 0 && turn != 0) {
+        } else if (image && image->fillAmount() > 0 && turn != 0 && !look) {
             const auto q = turnedCorners(b, turn);
             list.AddQuadFilled(q[0], q[1], q[2], q[3], packed(imageColor(*image)));
         } else if (image && image->fillAmount() > 0) {
             const Vec2 end(b.min.x + (b.max.x - b.min.x) * image->fillAmount(), b.max.y);
-            list.AddRectFilled(im(b.min), im(end), packed(imageColor(*image)), image->sprite.empty() ? 0 : rounding);
+            if (look && look->hasPlate) {
+                // The game's plate: its colour with a darker rim.
+                const Vec4 plate = look->plate * image->color;
+                list.AddRectFilled(im(b.min), im(end), packed(plate), rounding);
+                const float rim = std::max(1.0f, 2.5f * b.pixelsPerUnit);
+                list.AddRect(im(b.min), im(end), packed(Vec4(Vec3(plate) * 0.62f, plate.w)), rounding, 0, rim);
+            } else if (!look) {
+                list.AddRectFilled(im(b.min), im(end), packed(imageColor(*image)), image->sprite.empty() ? 0 : rounding);
+            }
+            if (look && look->icon) {
+                const WidgetBox at = iconBox(b, *look, hasLabel(*o));
+                list.AddImage(textureId(look->icon), im(at.min), im(at.max), ImVec2(0, 0), ImVec2(1, 1),
+                              packed(Vec4(1, 1, 1, image->color.w)));
+            }
         }
         if (const auto* hold = o->getComponent<HoldButton>(); hold && hold->pressed)
             list.AddRectFilled(im(b.min), im(b.max), packed(Vec4(0, 0, 0, 0.35f)), rounding);
@@ -247,8 +308,14 @@ void WidgetLayer::draw(ImDrawList& list, const std::function<std::uint32_t(std::
             // A label inside an input field is its placeholder, shown in grey until there is text.
             const Transform* up = o->transform().parent();
             const InputField* field = up ? up->object().getComponent<InputField>() : nullptr;
-            const float pixels = static_cast<float>(text->fontSize) * b.pixelsPerUnit;
-            if (!field) drawLabel(list, b, text->text, pixels, text->color, true);
+            float pixels = static_cast<float>(text->fontSize) * b.pixelsPerUnit;
+            // A label on an image with an icon, or filling one (no rectangle of its own), makes
+            // room for the icon; a badge placed on its own keeps its place.
+            const SpriteLook* icon = iconLook(*o, sprites);
+            if (!icon && up && !o->getComponent<RectTransform>()) icon = iconLook(up->object(), sprites);
+            const WidgetBox* owner = icon && !o->getComponent<Image>() && up ? boxOf(up->object()) : &b;
+            const WidgetBox labelBox = icon && owner ? labelBoxBesideIcon(*owner, *icon, pixels) : b;
+            if (!field) drawLabel(list, labelBox, text->text, pixels, text->color, true);
             else if (field->text().empty() && editing_.get() != field)
                 drawLabel(list, b, text->text, pixels, Vec4(0.5f, 0.5f, 0.5f, 1), false);
         }

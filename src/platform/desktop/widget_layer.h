@@ -38,6 +38,8 @@ struct ImDrawList;
 
 namespace haulage {
 
+class SpriteBook;
+
 class World;
 
 /// A widget's place in the window, in window pixels (x right, y down).
@@ -65,8 +67,10 @@ public:
     /// The laid-out box of an object, or null when it was not laid out.
     const WidgetBox* boxOf(const Object& object) const;
     /// Draws the last layout. An image whose sprite names a texture `texture` knows (a camera's
-    /// picture, the minimap) shows that texture.
-    void draw(ImDrawList& list, const std::function<std::uint32_t(std::string_view)>& texture = {}) const;
+    /// picture, the minimap) shows that texture; one `sprites` knows shows its plate, icon or
+    /// picture.
+    void draw(ImDrawList& list, const std::function<std::uint32_t(std::string_view)>& texture = {},
+              const SpriteBook* sprites = nullptr) const;
 
     // ---- the pointer, in window pixels ----------------------------------------------------
     void pointerDown(Vec2 at);

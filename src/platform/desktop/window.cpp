@@ -27,6 +27,7 @@
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sound_output.h"
 #include "platform/desktop/touch_events.h"
+#include "platform/desktop/sprite_book.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window_mode.h"
 #include "platform/desktop/window_presence.h"
@@ -99,6 +100,7 @@ struct DesktopWindow::Parts {
     ImVector<ImWchar> glyphRanges;      // the characters the font is loaded with; the atlas keeps pointing here
     WidgetLayer widgets;
     WindowPresence presence;
+    SpriteBook sprites;
     Runtime* runtime = nullptr;
     std::unique_ptr<Controls> controls = std::make_unique<Controls>();  // keyboard and gamepads, as bound
     bool helpShown = false;      // F1: the controls are on screen
@@ -130,7 +132,11 @@ struct DesktopWindow::Parts {
         SDL_GetWindowSize(window, &w, &h);
         const Vec2 windowSize(static_cast<float>(w), static_cast<float>(h));
         widgets.layout(rt.world(), rt.input().screenSize(), windowSize);
-        widgets.draw(*ImGui::GetBackgroundDrawList(), [this](std::string_view name) { return scene->texture(name); });
+        std::vector<std::string> spriteProblems;
+        sprites.use(rt.media().renderSettings().assetsRoot, [this](const std::string& file) { return scene->imageTexture(file); },
+                    spriteProblems);
+        for (const std::string& problem : spriteProblems) rt.log().error(problem);
+        widgets.draw(*ImGui::GetBackgroundDrawList(), [this](std::string_view name) { return scene->texture(name); }, &sprites);
         drawAdCards(*ImGui::GetBackgroundDrawList(), rt.services().simulation(), rt.input().screenSize(), windowSize,
                     widgets.buttonBoxes());
         // A new device notice shows for a while over everything, once.
