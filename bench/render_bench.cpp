@@ -3,7 +3,8 @@
 // renderer where there is no graphics card), a few hundred frames each. Reported per world as
 // the median and 99th-percentile frame time in milliseconds, for the full look and for the
 // low-quality setting. A frame is the whole frame the player waits for: the game's step and the
-// drawing, finished.
+// drawing, finished. The CPU column is the whole process's processor time a frame, the software
+// renderer's worker threads included: on a shared machine it says more than the wall clock.
 
 #ifdef HAULAGE_DESKTOP
 
@@ -118,12 +119,12 @@ void drawWorld(benchmark::State& state, const char* script, bool lowQuality) {
     fs::remove_all(dir);
 }
 
-BENCHMARK_CAPTURE(drawWorld, cargo, kCargo, false)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, heavy, kHeavy, false)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, oil, kOil, false)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, cargo_low, kCargo, true)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, heavy_low, kHeavy, true)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, oil_low, kOil, true)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, cargo, kCargo, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, heavy, kHeavy, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, oil, kOil, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, cargo_low, kCargo, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, heavy_low, kHeavy, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, oil_low, kOil, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace haulage
