@@ -697,6 +697,16 @@ std::array<Vec4, 6> planesOf(const Mat4& viewProjection) {
     return {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
 }
 
+/// The things of `near` (each with its distance), nearest first.
+template <class T>
+std::vector<const T*> nearestFirst(std::vector<std::pair<float, const T*>>& near) {
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const T*> out;
+    out.reserve(near.size());
+    for (const auto& n : near) out.push_back(n.second);
+    return out;
+}
+
 }  // namespace
 
 bool SceneRenderer::Surface::operator<(const Surface& o) const {
@@ -730,11 +740,7 @@ std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Ma
             }
         if (inside) near.emplace_back(distance, &s);
     }
-    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const Shape*> out;
-    out.reserve(near.size());
-    for (const auto& n : near) out.push_back(n.second);
-    return out;
+    return nearestFirst(near);
 }
 
 std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat4& viewProjection, const Vec3& eye,
@@ -759,11 +765,7 @@ std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat
             }
             if (inside) near.emplace_back(distance, &b);
         }
-    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const Batch*> out;
-    out.reserve(near.size());
-    for (const auto& n : near) out.push_back(n.second);
-    return out;
+    return nearestFirst(near);
 }
 
 bool SceneRenderer::mergeable(const Shape& s) {
