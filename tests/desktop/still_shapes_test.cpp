@@ -49,9 +49,16 @@ TEST(StillShapes, WhatKeepsStillIsMergedAndAThingSeenToMoveNeverIs) {
     f.run(shapes, 3 * StillShapes::kSettleFrames);
     EXPECT_FALSE(f.still.merged(0)) << "a thing that moved once may move again";
 
-    // A change of look counts as a change too; a shape that goes away leaves its cell.
+    // Another material (the snowy look swapped in) is another thing: it settles afresh and is
+    // merged again. A shape that goes away leaves its cell.
     shapes[1].material = "snow";
     f.run(shapes);
+    EXPECT_FALSE(f.still.merged(1));
+    EXPECT_EQ(f.still.changedCells().size(), 1u);
+    f.run(shapes, StillShapes::kSettleFrames);
+    EXPECT_TRUE(f.still.merged(1));
+    shapes[1].color = Vec4(1, 0, 0, 1);  // a new tint in place: a change like a move
+    f.run(shapes, StillShapes::kSettleFrames + 1);
     EXPECT_FALSE(f.still.merged(1));
     shapes.erase(shapes.begin() + 1);
     f.run(shapes, StillShapes::kSettleFrames + 1);

@@ -25,19 +25,25 @@ struct Hasher {
 
 }  // namespace
 
+std::uint64_t whatOf(const Shape& s) {
+    Hasher h;
+    h.value(static_cast<int>(s.kind));
+    h.text(s.material);
+    h.text(s.modelFile);
+    h.text(s.node);
+    return h.h;
+}
+
 std::uint64_t lookOf(const Shape& s) {
     Hasher h;
+    h.value(whatOf(s));
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) h.value(s.model[c][r]);
-    h.value(static_cast<int>(s.kind));
     for (int i = 0; i < 4; ++i) h.value(s.color[i]);
     h.value(s.textureOffset.x);
     h.value(s.textureOffset.y);
     h.value(s.translucent);
     h.value(s.lampsLit);
-    h.text(s.material);
-    h.text(s.modelFile);
-    h.text(s.node);
     return h.h;
 }
 
@@ -58,12 +64,18 @@ void StillShapes::update(const std::vector<Shape>& shapes, const std::function<b
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const Shape& s = shapes[i];
         if (!s.key || !mergeable(s)) continue;
-        const std::uint64_t look = lookOf(s);
+        const std::uint64_t look = lookOf(s), what = whatOf(s);
         auto [it, added] = entries_.try_emplace(s.key);
         Entry& e = it->second;
         if (e.seen == frame_) continue;  // two shapes under one key: the first one counts
         e.seen = frame_;
-        if (!added && e.look != look) {
+        if (!added && e.what != what) {
+            // Another thing under the key (a new scene's object where an old one was, or a
+            // material swapped): it settles afresh.
+            if (e.merged) changed.insert(e.cell);
+            e = Entry{};
+            e.seen = frame_;
+        } else if (!added && e.look != look) {
             // Changed after keeping still: it is one of the things that move.
             if (e.merged) changed.insert(e.cell);
             e.moved = e.moved || e.merged || e.steady > 0;
@@ -73,6 +85,7 @@ void StillShapes::update(const std::vector<Shape>& shapes, const std::function<b
             ++e.steady;
         }
         e.look = look;
+        e.what = what;
         if (e.moved) continue;
         if (!e.merged && e.steady >= kSettleFrames) {
             e.merged = true;

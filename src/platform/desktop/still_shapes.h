@@ -3,7 +3,8 @@
 // by frame from what the shapes do, not only from what they say: a shape is merged once it has
 // kept the same pose and look for a few frames, and one that changes after that is taken out
 // and never merged again (a gate that swings, a marker a script moves), so nothing that moves
-// is ever left frozen in a batch. The scenery is grouped into square cells of the ground, so a
+// is ever left frozen in a batch. A shape that turns into another thing (another model or
+// material) settles afresh. The scenery is grouped into square cells of the ground, so a
 // change (a checkpoint that goes away) rebuilds one cell's batches, and a cell far away or
 // out of view is skipped whole.
 
@@ -44,6 +45,7 @@ public:
 private:
     struct Entry {
         std::uint64_t look = 0;  // the shape's pose and look, hashed
+        std::uint64_t what = 0;  // its shape, model and material, hashed
         int steady = 0;          // frames it has kept them
         bool moved = false;      // it changed once merged or under watch: drawn on its own for good
         bool merged = false;
@@ -57,7 +59,9 @@ private:
     std::uint64_t frame_ = 0;
 };
 
-/// A hash of everything about `s` that shows: its pose, shape, model and look.
+/// A hash of what `s` is: its shape, model and material.
+std::uint64_t whatOf(const Shape& s);
+/// A hash of everything about `s` that shows: what it is, its pose and its look.
 std::uint64_t lookOf(const Shape& s);
 
 }  // namespace haulage
