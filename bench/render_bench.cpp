@@ -3,7 +3,9 @@
 // renderer where there is no graphics card), a few hundred frames each. Reported per world as
 // the median and 99th-percentile frame time in milliseconds, for the full look and for the
 // low-quality setting. A frame is the whole frame the player waits for: the game's step and the
-// drawing, finished.
+// drawing, finished. The CPU column is the whole process's processor time a frame, the software
+// renderer's worker threads included; main_ms is the median processor time of the thread that
+// runs the game and hands the drawing over (on a shared machine both say more than the clock).
 
 #ifdef HAULAGE_DESKTOP
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -101,14 +104,23 @@ void drawWorld(benchmark::State& state, const char* script, bool lowQuality) {
             return;
         }
         Runtime& rt = session.runtime();
-        std::vector<double> ms;
+        std::vector<double> ms, mainMs;
+        auto threadMs = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+        };
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
+            const double startCpu = threadMs();
             rt.frame();
             glFinish();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            mainMs.push_back(threadMs() - startCpu);
         }
         std::sort(ms.begin(), ms.end());
+        std::sort(mainMs.begin(), mainMs.end());
+        if (!mainMs.empty()) state.counters["main_ms"] = mainMs[mainMs.size() / 2];
         if (!ms.empty()) {
             state.counters["median_ms"] = ms[ms.size() / 2];
             state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
@@ -118,12 +130,12 @@ void drawWorld(benchmark::State& state, const char* script, bool lowQuality) {
     fs::remove_all(dir);
 }
 
-BENCHMARK_CAPTURE(drawWorld, cargo, kCargo, false)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, heavy, kHeavy, false)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, oil, kOil, false)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, cargo_low, kCargo, true)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, heavy_low, kHeavy, true)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, oil_low, kOil, true)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, cargo, kCargo, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, heavy, kHeavy, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, oil, kOil, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, cargo_low, kCargo, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, heavy_low, kHeavy, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, oil_low, kOil, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace haulage

@@ -72,6 +72,7 @@ void gameSettings::everyFrame() {
     Stored s = stored(runtime());
     showStoredFaces(soundOn, soundOff, s.get(key::sound));
     showStoredFaces(musicOn, musicOff, s.get(key::music));
+    showFaces(graphicsFull, graphicsLow, s.get(key::graphics) != graphics_quality::kLow);
 }
 
 void gameSettings::everyPhysicsStep() { showControlMark(stored(runtime()).get(key::controller) != 0); }
@@ -89,6 +90,17 @@ void gameSettings::ArrowControl() {
 void gameSettings::SteerControl() {
     showControlMark(true);
     stored(runtime()).set(key::controller, 1);
+}
+
+// The window reads the stored quality and draws in it from the next frame on.
+void gameSettings::GraphicsFull() {
+    showFaces(graphicsFull, graphicsLow, true);
+    stored(runtime()).set(key::graphics, graphics_quality::kFull);
+}
+
+void gameSettings::GraphicsLow() {
+    showFaces(graphicsFull, graphicsLow, false);
+    stored(runtime()).set(key::graphics, graphics_quality::kLow);
 }
 
 void gameSettings::showControlMark(bool steeringWheel) {

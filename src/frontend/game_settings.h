@@ -16,7 +16,8 @@
 
 namespace haulage::game {
 
-/// The main menu's settings panel: sound, music and the driving control style. It belongs on an
+/// The main menu's settings panel: sound, music, the driving control style and the graphics
+/// quality (full, or low for slow graphics: no shadows, fewer particles). It belongs on an
 /// object that is active while the menu is, after BgSong's audio source (an earlier component
 /// or object), so that a stored "music" 0 stops a song that has already started.
 class gameSettings : public Behaviour {
@@ -24,18 +25,20 @@ class gameSettings : public Behaviour {
 public:
     Handle<Object> soundOff, soundOn;          ///< the two faces of the sound toggle
     Handle<Object> musicOff, musicOn;          ///< the two faces of the music toggle
+    Handle<Object> graphicsLow, graphicsFull;  ///< the two faces of the graphics quality toggle
     std::vector<Handle<Object>> controlButtons;  ///< selection marks: 0 touch buttons, 1 steering wheel
     Handle<AudioSource> BgSong;                ///< the menu's background song
 
     static void describe(Describe<gameSettings>& d) {
-        d.HL_FIELD(soundOff).HL_FIELD(soundOn).HL_FIELD(musicOff).HL_FIELD(musicOn).HL_FIELD(controlButtons)
-            .HL_FIELD(BgSong)
-            .HL_OP(SoundOn).HL_OP(SoundOff).HL_OP(MusicOn).HL_OP(MusicOff).HL_OP(ArrowControl).HL_OP(SteerControl);
+        d.HL_FIELD(soundOff).HL_FIELD(soundOn).HL_FIELD(musicOff).HL_FIELD(musicOn).HL_FIELD(graphicsLow)
+            .HL_FIELD(graphicsFull).HL_FIELD(controlButtons).HL_FIELD(BgSong)
+            .HL_OP(SoundOn).HL_OP(SoundOff).HL_OP(MusicOn).HL_OP(MusicOff).HL_OP(ArrowControl).HL_OP(SteerControl)
+            .HL_OP(GraphicsFull).HL_OP(GraphicsLow);
     }
 
     /// Writes the missing "sound" and "music" as on, then applies what is stored.
     void onCreated() override;
-    /// The faces follow "sound" and "music".
+    /// The faces follow "sound", "music" and the graphics quality.
     void everyFrame() override;
     /// The control marks follow "Controller".
     void everyPhysicsStep() override;
@@ -46,6 +49,8 @@ public:
     void MusicOff();
     void ArrowControl();
     void SteerControl();
+    void GraphicsFull();
+    void GraphicsLow();
 
 private:
     void showControlMark(bool steeringWheel);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/media/graphics_quality.h"
 #include "platform/store/settings_store.h"
 
 namespace haulage {
@@ -70,6 +71,7 @@ inline constexpr IntKey sound{"sound"};     ///< the main menu's sound toggle
 inline constexpr IntKey volume{"volume"};   ///< the pause menu's sound toggle
 inline constexpr IntKey music{"music"};
 inline constexpr IntKey controller{"Controller"};  ///< 0 touch buttons, 1 steering wheel
+inline constexpr IntKey graphics{graphics_quality::kKey, graphics_quality::kFull};  ///< 1 full look, 0 low
 }  // namespace key
 
 /// "truck" + truck number + "unlock": truckUnlockKey(2) is "truck2unlock" (truck index 1).

@@ -25,6 +25,8 @@
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
 #include "platform/core/runtime.h"
+#include "platform/desktop/gl.h"
+#include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/scene_view.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
@@ -346,6 +348,61 @@ TEST_F(RenderStage, F12SavesThePictureUnderThePicturesFolder) {
     }
     EXPECT_EQ(pictures, 1);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace haulage
+
+namespace haulage {
+namespace {
+
+/// The picture `renderer` makes of `rt`'s world, read back (bottom row first).
+std::vector<std::uint8_t> pictureBy(SceneRenderer& renderer, Runtime& rt) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer.useAssets(HAULAGE_GAME_ASSETS);
+    renderer.draw(sceneViewOf(rt, static_cast<float>(kWidth) / kHeight), kWidth, kHeight);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+/// The share of pixels that differ visibly between two pictures.
+double differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24) ++n;
+    return static_cast<double>(n) / static_cast<double>(a.size() / 4);
+}
+
+TEST_F(RenderStage, MergedSceneryLooksAsDrawnOneByOneAndWhatMovesIsDrawnWhereItIs) {
+    sun->transform().setEulerAngles(Vec3(50, 30, 0));  // long shadows
+    std::vector<Object*> crates;
+    for (int i = 0; i < 20; ++i) {
+        Object& crate = rt.world().create("Crate");
+        crate.transform().setPosition(Vec3(-5.0f + 2.0f * static_cast<float>(i % 6), 0.5f, static_cast<float>(i / 6) * 2.5f));
+        crate.addComponent<MeshRenderer>().material().mainTexture = i % 2 ? "container" : "kerb";
+        crates.push_back(&crate);
+    }
+    Object& lamp = rt.world().create("LampPost");
+    lamp.transform().setPosition(Vec3(3, 0, 5));
+    lamp.addComponent<MeshRenderer>().model = "models/scenery/lamp_post.glb";
+    Object& marking = rt.world().create("Marking");  // flat on the road: casts no shadow
+    marking.transform().setPosition(Vec3(0, 0.01f, 0));
+    marking.transform().setLocalScale(Vec3(0.2f, 0.01f, 10));
+    marking.addComponent<MeshRenderer>().material().mainTexture = "road-lanes";
+
+    SceneRenderer merged, single;
+    single.mergeScenery(false);
+    for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(merged, rt);
+    const auto one = pictureBy(merged, rt), other = pictureBy(single, rt);
+    EXPECT_LT(merged.drawCalls() * 2, single.drawCalls()) << "the scenery is merged";
+    EXPECT_LT(differing(one, other), 0.003);
+
+    // A crate moves after it was merged: drawn where it is now, in both.
+    crates[2]->transform().setPosition(Vec3(0, 0.5f, -4));
+    EXPECT_LT(differing(pictureBy(merged, rt), pictureBy(single, rt)), 0.003);
+    crates[2]->setActive(false);
+    EXPECT_LT(differing(pictureBy(merged, rt), pictureBy(single, rt)), 0.003);
 }
 
 }  // namespace

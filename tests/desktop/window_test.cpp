@@ -928,9 +928,10 @@ TEST_F(SceneViewTest, CollidersAndRenderersBecomeShapes) {
     away.addComponent<MeshRenderer>();
     away.setActive(false);
 
-    const SceneView v = sceneViewOf(rt, 1.5f);
+    EXPECT_EQ(sceneViewOf(rt, 1.5f).shapes.size(), 5u) << "a bare trigger volume is not drawn";
+    const SceneView v = sceneViewOf(rt, 1.5f, true);
     EXPECT_FALSE(v.hasCamera);
-    ASSERT_EQ(v.shapes.size(), 6u) << "chassis, capsule (shaft and two ends), trigger, sign";
+    ASSERT_EQ(v.shapes.size(), 6u) << "chassis, capsule (shaft and two ends), trigger (when asked for), sign";
     EXPECT_EQ(v.shapes[0].color, colorForName("paint"));
     EXPECT_EQ(Vec3(v.shapes[0].model * Vec4(0.5f, 0.5f, 0.5f, 1)), Vec3(1, 0.5f, 3));
     EXPECT_EQ(v.shapes[1].kind, ShapeKind::Cylinder);

@@ -183,6 +183,22 @@ TEST_F(Settings, TheMenuMutesAStoredSoundOffOnlyWhenItOpens) {
     EXPECT_EQ(stored.get(key::sound), 1);
 }
 
+TEST_F(Settings, TheGraphicsToggleStoresTheQualityTheWindowDrawsIn) {
+    load(kMenu);
+    at("Settings/Panel").setActive(true);
+    rt.frames(1);
+    EXPECT_TRUE(shown("Settings/Panel/Graphics/Full")) << "a fresh install draws the full look";
+    EXPECT_FALSE(shown("Settings/Panel/Graphics/Low"));
+    click("Settings/Panel/Graphics/Full");
+    EXPECT_EQ(store.getInt(graphics_quality::kKey), graphics_quality::kLow);
+    EXPECT_TRUE(shown("Settings/Panel/Graphics/Low"));
+    rt.frames(1);
+    EXPECT_FALSE(shown("Settings/Panel/Graphics/Full")) << "the faces follow what is stored";
+    click("Settings/Panel/Graphics/Low");
+    EXPECT_EQ(store.getInt(graphics_quality::kKey), graphics_quality::kFull);
+    EXPECT_TRUE(shown("Settings/Panel/Graphics/Full"));
+}
+
 // ---- music ----------------------------------------------------------------------------------------
 
 struct Song {

@@ -102,23 +102,26 @@ std::uint32_t uploadTexture(int width, int height, const unsigned char* rgba) {
 ModelLibrary::ModelLibrary(std::filesystem::path assetsRoot) : root_(std::move(assetsRoot)) {}
 
 ModelLibrary::~ModelLibrary() {
-    for (auto& [key, m] : models_) {
-        if (!m) continue;
-        for (ModelPart& p : m->parts) {
-            glDeleteBuffers(1, &p.vertexBuffer);
-            glDeleteBuffers(1, &p.indexBuffer);
-            glDeleteVertexArrays(1, &p.vertexArray);
+    for (auto& [file, nodes] : models_)
+        for (auto& [node, m] : nodes) {
+            if (!m) continue;
+            for (ModelPart& p : m->parts) {
+                glDeleteBuffers(1, &p.vertexBuffer);
+                glDeleteBuffers(1, &p.indexBuffer);
+                glDeleteVertexArrays(1, &p.vertexArray);
+            }
         }
-    }
     for (auto& [file, t] : textures_)
         if (t) glDeleteTextures(1, &t);
     for (std::uint32_t t : modelTextures_) glDeleteTextures(1, &t);
 }
 
 const Model* ModelLibrary::model(const std::string& file, const std::string& node) {
-    const std::string key = file + "#" + node;
-    auto it = models_.find(key);
-    if (it == models_.end()) it = models_.emplace(key, load(file, node)).first;
+    // Asked for by every shape every frame: found without making a string.
+    auto byFile = models_.find(file);
+    if (byFile == models_.end()) byFile = models_.try_emplace(file).first;
+    auto it = byFile->second.find(node);
+    if (it == byFile->second.end()) it = byFile->second.emplace(node, load(file, node)).first;
     return it->second.get();
 }
 
@@ -252,6 +255,9 @@ std::unique_ptr<Model> ModelLibrary::load(const std::string& file, const std::st
             glBindVertexArray(0);
             part.indexCount = static_cast<int>(indices.size());
             part.indexType = GL_UNSIGNED_INT;
+            part.vertices = std::move(vertices);
+            part.indices = std::move(indices);
+            out->hasBlend = out->hasBlend || part.blend;
             meshParts[mi].push_back(static_cast<int>(out->parts.size()));
             out->parts.push_back(part);
         }

@@ -26,6 +26,8 @@ struct ModelPart {
     std::uint32_t texture = 0;    ///< base colour texture, 0 for none
     bool blend = false;           ///< see-through (glass)
     Vec3 boundsMin{0}, boundsMax{0};  ///< of its vertices, in its node's space
+    std::vector<float> vertices;          ///< position, normal, uv a vertex, as on the card (for merging)
+    std::vector<std::uint32_t> indices;
 };
 
 struct ModelNode {
@@ -39,6 +41,7 @@ struct Model {
     std::vector<ModelNode> nodes;  ///< parents before their children
     std::vector<ModelPart> parts;
     float radius = 0;  ///< a sphere about the model's origin that holds all of it at rest
+    bool hasBlend = false;  ///< some part is see-through
 };
 
 class ModelLibrary {
@@ -63,7 +66,8 @@ private:
     std::unique_ptr<Model> load(const std::string& file, const std::string& node);
 
     std::filesystem::path root_;
-    std::map<std::string, std::unique_ptr<Model>> models_;  // by "file#node"; null when refused
+    // by file, then node ("" for the whole model); null when refused
+    std::map<std::string, std::map<std::string, std::unique_ptr<Model>, std::less<>>, std::less<>> models_;
     std::map<std::string, std::uint32_t> textures_;
     std::vector<std::uint32_t> modelTextures_;  // textures that came inside model files
     std::vector<std::string> problems_;

@@ -1,10 +1,12 @@
 #include "platform/desktop/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kMaxLamps = 8;
 constexpr int kTextureSize = 256;  // a camera drawing into a texture (the minimap)
+constexpr float kThinnest = 0.1f;  // metres: a thinner piece casts no shadow
 
 // ---- shaders ---------------------------------------------------------------------------------
 
@@ -417,6 +420,10 @@ SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
     depth_ = program(kDepthVertex, kDepthFragment);
     sky_ = program(kSkyVertex, kSkyFragment);
     points_ = program(kPointVertex, kPointFragment);
+    litAt_ = {lit_["model"],    lit_["normalMatrix"], lit_["baseColor"], lit_["specular"],
+              lit_["shininess"], lit_["emissive"],    lit_["hasTexture"], lit_["worldUv"],
+              lit_["tiling"],    lit_["uvOffset"],    lit_["grain"]};
+    depthModel_ = depth_["model"];
 
     auto upload = [](Mesh& m, const Vertices& v) {
         glGenVertexArrays(1, &m.vertexArray);
@@ -430,6 +437,7 @@ SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
                                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(a * 3 * sizeof(float))));
         }
         m.vertexCount = static_cast<int>(v.size() / 8);
+        m.vertices = v;
     };
     upload(box_, boxVertices());
     upload(sphere_, sphereVertices());
@@ -448,6 +456,14 @@ SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
 
+    setQuality(quality);
+}
+
+void SceneRenderer::setQuality(const RenderQuality& quality) {
+    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+    shadowFramebuffer_ = shadowMap_ = 0;
+    quality_ = quality;
     if (quality_.shadows && quality_.shadowSize > 0) {
         glGenTextures(1, &shadowMap_);
         glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -477,6 +493,7 @@ SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
 }
 
 SceneRenderer::~SceneRenderer() {
+    for (auto& [cell, batches] : batches_) dropBatches(batches);
     models_.reset();
     for (auto& [name, t] : targets_) {
         glDeleteFramebuffers(1, &t.framebuffer);
@@ -569,6 +586,8 @@ void SceneRenderer::draw(const SceneView& view, int width, int height) {
     const float sceneStrength = view.sceneSun ? glm::length(view.lightColor) / std::sqrt(3.0f) : 1.0f;
     pass.sunColor = linear(pass.sky.sun) * pass.sky.sunIntensity * std::min(sceneStrength, 2.0f);
     pass.shadows = quality_.shadows && view.hasCamera;
+    drawCalls_ = 0;
+    updateBatches(view);
 
     if (pass.shadows) {
         // The shadow map covers the ground in front of the camera.
@@ -633,6 +652,13 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth_.id);
     glUniformMatrix4fv(depth_["viewProjection"], 1, GL_FALSE, glm::value_ptr(sunViewProjection));
+    const Mat4 identity(1.0f);
+    glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(identity));
+    for (const Batch* b : visibleBatches(sunViewProjection, view.eyePosition, 1e9f, true)) {
+        glBindVertexArray(b->vertexArray);
+        glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
     Pass pass;
     for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, 1e9f))
         if (!s->translucent) drawShape(*s, true, false, pass);
@@ -665,13 +691,41 @@ void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const S
     glDepthFunc(GL_LESS);
 }
 
-std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest) {
-    // The view's six planes (each row combination of the matrix), pointing inwards.
+namespace {
+
+/// The six planes of a view (each row combination of the matrix), pointing inwards.
+std::array<Vec4, 6> planesOf(const Mat4& viewProjection) {
     const Mat4 m = glm::transpose(viewProjection);
-    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    return {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+}
+
+/// The things of `near` (each with its distance), nearest first.
+template <class T>
+std::vector<const T*> nearestFirst(std::vector<std::pair<float, const T*>>& near) {
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const T*> out;
+    out.reserve(near.size());
+    for (const auto& n : near) out.push_back(n.second);
+    return out;
+}
+
+}  // namespace
+
+bool SceneRenderer::Surface::operator<(const Surface& o) const {
+    auto tie = [](const Surface& x) {
+        return std::make_tuple(x.texture, x.worldUv, x.grain, x.roughness, x.color.x, x.color.y, x.color.z, x.color.w, x.emissive.x,
+                               x.emissive.y, x.emissive.z, x.tiling.x, x.tiling.y, x.offset.x, x.offset.y);
+    };
+    return tie(*this) < tie(o);
+}
+
+std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest) {
+    const std::array<Vec4, 6> planes = planesOf(viewProjection);
     std::vector<std::pair<float, const Shape*>> near;
     near.reserve(view.shapes.size());
-    for (const Shape& s : view.shapes) {
+    for (std::size_t i = 0; i < view.shapes.size(); ++i) {
+        const Shape& s = view.shapes[i];
+        if (still_.merged(i)) continue;
         const Vec3 centre(s.model[3]);
         const float scale = std::max({glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), glm::length(Vec3(s.model[2]))});
         float reach = 0.87f;  // a unit shape's corner
@@ -688,11 +742,123 @@ std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Ma
             }
         if (inside) near.emplace_back(distance, &s);
     }
-    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const Shape*> out;
-    out.reserve(near.size());
-    for (const auto& n : near) out.push_back(n.second);
-    return out;
+    return nearestFirst(near);
+}
+
+std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat4& viewProjection, const Vec3& eye,
+                                                                       float farthest, bool castersOnly) const {
+    const std::array<Vec4, 6> planes = planesOf(viewProjection);
+    std::vector<std::pair<float, const Batch*>> near;
+    for (const auto& [cell, batches] : batches_)
+        for (const Batch& b : batches) {
+            if (castersOnly && !b.casts) continue;
+            if (glm::length(glm::clamp(eye, b.boundsMin, b.boundsMax) - eye) > farthest) continue;
+            // Ordered by the middle, as the single shapes are: the wide ground comes after what stands on it.
+            const float distance = glm::length((b.boundsMin + b.boundsMax) * 0.5f - eye);
+            bool inside = true;
+            for (const Vec4& p : planes) {
+                // The box's corner farthest along the plane's normal.
+                const Vec3 corner(p.x > 0 ? b.boundsMax.x : b.boundsMin.x, p.y > 0 ? b.boundsMax.y : b.boundsMin.y,
+                                  p.z > 0 ? b.boundsMax.z : b.boundsMin.z);
+                if (glm::dot(Vec3(p), corner) + p.w < 0) {
+                    inside = false;
+                    break;
+                }
+            }
+            if (inside) near.emplace_back(distance, &b);
+        }
+    return nearestFirst(near);
+}
+
+bool SceneRenderer::mergeable(const Shape& s) {
+    if (!merge_ || !s.fixed || s.translucent || s.hasStance) return false;
+    if (looks_.surface(s.material).minimapOnly) return false;
+    return s.modelFile.empty() || (models_ && models_->model(s.modelFile, s.node));
+}
+
+void SceneRenderer::dropBatches(std::vector<Batch>& batches) {
+    for (Batch& b : batches) {
+        glDeleteBuffers(1, &b.vertexBuffer);
+        glDeleteBuffers(1, &b.indexBuffer);
+        glDeleteVertexArrays(1, &b.vertexArray);
+    }
+    batches.clear();
+}
+
+void SceneRenderer::updateBatches(const SceneView& view) {
+    if (batchedRoot_ != root_) {  // other assets: other models and looks
+        for (auto& [cell, batches] : batches_) dropBatches(batches);
+        batches_.clear();
+        still_.clear();
+        batchedRoot_ = root_;
+    }
+    still_.update(view.shapes, [this](const Shape& s) { return mergeable(s); });
+    Pass plain;
+    for (const auto& [cell, members] : still_.changedCells()) {
+        std::vector<Batch>& batches = batches_[cell];
+        dropBatches(batches);
+        // Each surface's triangles, moved into the world.
+        struct Gathered {
+            std::vector<float> vertices;
+            std::vector<std::uint32_t> indices;
+        };
+        std::map<std::pair<bool, Surface>, Gathered> bySurface;  // casting or not, and the look
+        for (std::size_t i : members) {
+            piecesOf(view.shapes[i], false, false, plain, [&](const Piece& piece) {
+                Gathered& g = bySurface[{piece.casts, *piece.surface}];
+                const std::vector<float>& from = piece.mesh ? piece.mesh->vertices : piece.part->vertices;
+                const auto first = static_cast<std::uint32_t>(g.vertices.size() / 8);
+                const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
+                for (std::size_t v = 0; v + 8 <= from.size(); v += 8) {
+                    const Vec3 p = Vec3(piece.world * Vec4(from[v], from[v + 1], from[v + 2], 1));
+                    const Vec3 n = normal * Vec3(from[v + 3], from[v + 4], from[v + 5]);
+                    g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, from[v + 6], from[v + 7]});
+                }
+                if (piece.mesh) {
+                    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(piece.mesh->vertexCount); ++k) g.indices.push_back(first + k);
+                } else {
+                    for (std::uint32_t k : piece.part->indices) g.indices.push_back(first + k);
+                }
+            });
+        }
+        for (auto& [kind, g] : bySurface) {
+            if (g.indices.empty()) continue;
+            Batch b;
+            b.casts = kind.first;
+            b.surface = kind.second;
+            b.indexCount = static_cast<int>(g.indices.size());
+            b.boundsMin = b.boundsMax = Vec3(g.vertices[0], g.vertices[1], g.vertices[2]);
+            for (std::size_t v = 0; v < g.vertices.size(); v += 8) {
+                const Vec3 p(g.vertices[v], g.vertices[v + 1], g.vertices[v + 2]);
+                b.boundsMin = glm::min(b.boundsMin, p);
+                b.boundsMax = glm::max(b.boundsMax, p);
+            }
+            glGenVertexArrays(1, &b.vertexArray);
+            glGenBuffers(1, &b.vertexBuffer);
+            glGenBuffers(1, &b.indexBuffer);
+            glBindVertexArray(b.vertexArray);
+            glBindBuffer(GL_ARRAY_BUFFER, b.vertexBuffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(float)), g.vertices.data(), GL_STATIC_DRAW);
+            for (GLuint a = 0; a < 3; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(a * 3 * sizeof(float))));
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indexBuffer);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(std::uint32_t)), g.indices.data(),
+                         GL_STATIC_DRAW);
+            glBindVertexArray(0);
+            batches.push_back(b);
+        }
+        if (batches.empty()) batches_.erase(cell);
+    }
+}
+
+void SceneRenderer::mergeScenery(bool on) {
+    merge_ = on;
+    for (auto& [cell, batches] : batches_) dropBatches(batches);
+    batches_.clear();
+    still_.clear();
 }
 
 void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Pass& pass,
@@ -742,64 +908,114 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
         glUniform3fv(lit_["lampColor"], n, glm::value_ptr(colors[0]));
     }
 
-    // Nearest first, so hidden surfaces are not shaded; see-through ones farthest first.
+    // Nearest first, so hidden surfaces are not shaded; see-through ones farthest first. The
+    // merged scenery first: it is most of what is near.
+    surfaceSet_ = false;
+    const Mat4 identity(1.0f);
+    const glm::mat3 identityNormal(1.0f);
+    bool batchPlaced = false;
+    for (const Batch* b : visibleBatches(viewProjection, eye, pass.sky.fogEnd)) {
+        if (!batchPlaced) {
+            glUniformMatrix4fv(litAt_.model, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix3fv(litAt_.normalMatrix, 1, GL_FALSE, glm::value_ptr(identityNormal));
+            batchPlaced = true;
+        }
+        setSurface(b->surface);
+        glBindVertexArray(b->vertexArray);
+        glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
     const std::vector<const Shape*> shown = visible(view, viewProjection, eye, pass.sky.fogEnd);
     for (const Shape* s : shown)
         if (!s->translucent) drawShape(*s, false, false, pass);
     if (sky) sky();
     glUseProgram(lit_.id);
+    surfaceSet_ = false;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) drawShape(**it, false, true, pass);
+    // The glass of merged scenery (its opaque parts are in the batches).
+    for (std::size_t i = 0; i < view.shapes.size(); ++i)
+        if (still_.merged(i)) {
+            const Shape& s = view.shapes[i];
+            const Model* model = s.modelFile.empty() || !models_ ? nullptr : models_->model(s.modelFile, s.node);
+            if (model && model->hasBlend) drawShape(s, false, true, pass);
+        }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 
+void SceneRenderer::setSurface(const Surface& s) {
+    if (surfaceSet_ && s == lastSurface_) return;
+    surfaceSet_ = true;
+    lastSurface_ = s;
+    glUniform4fv(litAt_.baseColor, 1, glm::value_ptr(s.color));
+    const float gloss = std::clamp(1.0f - s.roughness, 0.0f, 1.0f);
+    glUniform1f(litAt_.specular, gloss > 0.2f ? gloss * 0.6f : 0.0f);
+    glUniform1f(litAt_.shininess, 4.0f + 160.0f * gloss);
+    glUniform3fv(litAt_.emissive, 1, glm::value_ptr(s.emissive));
+    glUniform1i(litAt_.hasTexture, s.texture ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.texture);
+    glUniform1i(litAt_.worldUv, s.worldUv ? 1 : 0);
+    glUniform2fv(litAt_.tiling, 1, glm::value_ptr(s.tiling));
+    glUniform2fv(litAt_.uvOffset, 1, glm::value_ptr(s.offset));
+    glUniform1f(litAt_.grain, s.grain);
+}
+
 void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass) {
-    const Program& p = depthOnly ? depth_ : lit_;
-    const SurfaceLook look = looks_.surface(s.material);
-    if (look.minimapOnly && (!pass.intoTexture || depthOnly)) return;
-    auto place = [&](const Mat4& model) {
-        glUniformMatrix4fv(p["model"], 1, GL_FALSE, glm::value_ptr(model));
-        if (!depthOnly) {
-            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-            glUniformMatrix3fv(p["normalMatrix"], 1, GL_FALSE, glm::value_ptr(normal));
+    piecesOf(s, depthOnly, translucentPass, pass, [&](const Piece& piece) {
+        if (depthOnly && !piece.casts) return;
+        if (depthOnly) {
+            glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(piece.world));
+        } else {
+            glUniformMatrix4fv(litAt_.model, 1, GL_FALSE, glm::value_ptr(piece.world));
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
+            glUniformMatrix3fv(litAt_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+            setSurface(*piece.surface);
         }
-    };
-    auto surface = [&](Vec4 color, float roughness, Vec3 emissive, std::uint32_t texture, bool worldUv, Vec2 tiling, float grain) {
-        glUniform4fv(p["baseColor"], 1, glm::value_ptr(color));
-        const float gloss = std::clamp(1.0f - roughness, 0.0f, 1.0f);
-        glUniform1f(p["specular"], gloss > 0.2f ? gloss * 0.6f : 0.0f);
-        glUniform1f(p["shininess"], 4.0f + 160.0f * gloss);
-        glUniform3fv(p["emissive"], 1, glm::value_ptr(emissive));
-        glUniform1i(p["hasTexture"], texture ? 1 : 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1i(p["worldUv"], worldUv ? 1 : 0);
-        glUniform2fv(p["tiling"], 1, glm::value_ptr(tiling));
-        const Vec2 shift = s.textureOffset + (worldUv ? look.offset : Vec2(0));
-        glUniform2fv(p["uvOffset"], 1, glm::value_ptr(shift));
-        glUniform1f(p["grain"], grain);
-    };
+        if (piece.mesh) {
+            glBindVertexArray(piece.mesh->vertexArray);
+            glDrawArrays(GL_TRIANGLES, 0, piece.mesh->vertexCount);
+        } else {
+            glBindVertexArray(piece.part->vertexArray);
+            glDrawElements(GL_TRIANGLES, piece.part->indexCount, piece.part->indexType, nullptr);
+        }
+        ++drawCalls_;
+    });
+}
+
+void SceneRenderer::piecesOf(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass, const Pieces& out) {
+    const SurfaceLook& look = looks_.surface(s.material);
+    if (look.minimapOnly && (!pass.intoTexture || depthOnly)) return;
     const Model* model = s.modelFile.empty() || !models_ ? nullptr : models_->model(s.modelFile, s.node);
+    Surface surface;
+    Piece piece;
+    if (!depthOnly) piece.surface = &surface;
     if (!model) {
         // A unit shape in its material's look; ground-sized ones get a little grain.
         const bool translucent = s.translucent || (!s.material.empty() && look.color.w < 0.99f);
         if (translucent != translucentPass && !depthOnly) return;
-        place(s.model);
         if (!depthOnly) {
             const bool listed = looks_.materials.count(s.material) > 0;
             Vec4 color = s.material.empty() || s.translucent ? s.color : look.color;
             if (!listed && !s.translucent) color = s.color;
-            const std::uint32_t texture = look.texture.empty() ? 0 : models_->texture(look.texture);
             const float size = std::max({glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[2]))});
-            surface(linear(color), look.roughness, linear(look.emissive), texture, true, look.tiling, size > 8 ? 0.12f : 0.0f);
+            surface.color = linear(color);
+            surface.roughness = look.roughness;
+            surface.emissive = linear(look.emissive);
+            surface.texture = look.texture.empty() ? 0 : models_->texture(look.texture);
+            surface.worldUv = true;
+            surface.tiling = look.tiling;
+            surface.offset = s.textureOffset + look.offset;
+            surface.grain = size > 8 ? 0.12f : 0.0f;
         }
-        const Mesh& m = mesh(s.kind);
-        glBindVertexArray(m.vertexArray);
-        glDrawArrays(GL_TRIANGLES, 0, m.vertexCount);
+        piece.world = s.model;
+        piece.mesh = &mesh(s.kind);
+        piece.casts = std::abs(s.model[0].y) + std::abs(s.model[1].y) + std::abs(s.model[2].y) >= kThinnest;
+        out(piece);
         return;
     }
     std::vector<Mat4> world(model->nodes.size());
@@ -816,23 +1032,26 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
             const ModelPart& part = model->parts[static_cast<std::size_t>(partIndex)];
             if (!depthOnly && part.blend != translucentPass) continue;
             if (depthOnly && part.blend) continue;
-            place(world[i]);
             if (!depthOnly) {
-                Vec4 color = part.baseColor;
-                std::uint32_t texture = part.texture;
-                Vec3 emissive = part.emissive;
-                float roughness = part.roughness;
+                surface = Surface{};
+                surface.color = part.baseColor;
+                surface.texture = part.texture;
+                surface.emissive = part.emissive;
+                surface.roughness = part.roughness;
+                surface.offset = s.textureOffset;
                 if (part.material == "paint" && !s.material.empty()) {
                     // The renderer's first material paints the model's paintwork.
-                    color = linear(look.color);
-                    roughness = look.roughness;
-                    if (!look.texture.empty()) texture = models_->texture(look.texture);
+                    surface.color = linear(look.color);
+                    surface.roughness = look.roughness;
+                    if (!look.texture.empty()) surface.texture = models_->texture(look.texture);
                 }
-                if (isLamp(part.material)) emissive *= s.lampsLit ? 2.5f : 0.6f;
-                surface(color, roughness, emissive, texture, false, Vec2(1), 0);
+                if (isLamp(part.material)) surface.emissive *= s.lampsLit ? 2.5f : 0.6f;
             }
-            glBindVertexArray(part.vertexArray);
-            glDrawElements(GL_TRIANGLES, part.indexCount, part.indexType, nullptr);
+            piece.world = world[i];
+            piece.part = &part;
+            const Vec3 size = part.boundsMax - part.boundsMin;  // the part's height in the world
+            piece.casts = std::abs(world[i][0].y) * size.x + std::abs(world[i][1].y) * size.y + std::abs(world[i][2].y) * size.z >= kThinnest;
+            out(piece);
         }
     }
 }

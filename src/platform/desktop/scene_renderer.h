@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "platform/desktop/scene_view.h"
+#include "platform/desktop/still_shapes.h"
 #include "platform/media/looks.h"
 
 namespace haulage {
 
 class ModelLibrary;
+struct ModelPart;
 
 struct RenderQuality {
     bool shadows = true;
@@ -50,6 +52,13 @@ public:
     std::uint32_t imageTexture(const std::string& file);
 
     const RenderQuality& quality() const { return quality_; }
+    /// Draws in this quality from the next frame on (the shadow map is made or dropped).
+    void setQuality(const RenderQuality& quality);
+    /// Whether the scenery that keeps still is merged into batches (on unless turned off, to
+    /// compare the two pictures).
+    void mergeScenery(bool on);
+    /// Draw calls of the last frame, all passes.
+    int drawCalls() const { return drawCalls_; }
     /// What could not be read or drawn since the last call, one line each.
     std::vector<std::string> takeProblems();
 
@@ -62,7 +71,39 @@ private:
     struct Mesh {
         std::uint32_t vertexArray = 0, buffer = 0;
         int vertexCount = 0;
+        std::vector<float> vertices;  // as on the card, for merging
     };
+    /// The uniforms that say what one surface looks like.
+    struct Surface {
+        Vec4 color{1};  ///< light amounts
+        float roughness = 0.8f;
+        Vec3 emissive{0};
+        std::uint32_t texture = 0;
+        bool worldUv = false;
+        Vec2 tiling{1}, offset{0};
+        float grain = 0;
+        bool operator==(const Surface&) const = default;
+        bool operator<(const Surface& o) const;
+    };
+    /// Merged scenery of one surface in one cell: its triangles in world space.
+    struct Batch {
+        Surface surface;
+        std::uint32_t vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+        Vec3 boundsMin{0}, boundsMax{0};
+        bool casts = true;  ///< goes into the shadow map
+    };
+    /// One piece of a shape to draw: a unit shape's mesh or a model's part, where it is.
+    struct Piece {
+        Mat4 world{1.0f};
+        const Surface* surface = nullptr;  ///< null in the depth-only pass
+        const Mesh* mesh = nullptr;
+        const ModelPart* part = nullptr;
+        /// Tall enough to cast a shadow worth drawing: the ground, roads, markings and the like
+        /// lie flat and stay out of the shadow map.
+        bool casts = true;
+    };
+    using Pieces = std::function<void(const Piece&)>;
     struct Target {
         std::uint32_t framebuffer = 0, color = 0, depth = 0;
         int size = 0;
@@ -76,8 +117,20 @@ private:
     void drawSky(const Mat4& viewProjection, const Vec3& eye, const SkyLook& sky, const Vec3& sunDirection, double time);
     void drawParticles(const SceneView& view, const Mat4& viewProjection, const Vec3& eye);
     void drawShape(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass);
-    /// The shapes inside `viewProjection`'s view and within `farthest` metres of `eye`, nearest first.
+    /// The pieces of `s` a pass draws, each handed to `out`.
+    void piecesOf(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass, const Pieces& out);
+    void setSurface(const Surface& surface);
+    /// The shapes inside `viewProjection`'s view and within `farthest` metres of `eye`, nearest
+    /// first, leaving out those drawn from the batches.
     std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest);
+    /// The batches inside the view and within `farthest` metres, nearest first (only those that
+    /// cast shadows with `castersOnly`).
+    std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, float farthest,
+                                             bool castersOnly = false) const;
+    /// Brings the batches up to date with this frame's shapes.
+    void updateBatches(const SceneView& view);
+    void dropBatches(std::vector<Batch>& batches);
+    bool mergeable(const Shape& s);
     Mesh& mesh(ShapeKind kind);
     Target& target(const std::string& name);
 
@@ -88,6 +141,18 @@ private:
     std::vector<std::string> problems_;
     std::size_t modelProblemsTaken_ = 0;  // of models_->problems(), those already in problems_
     Program lit_, depth_, sky_, points_;
+    struct LitAt {  // the lit program's per-draw uniforms
+        int model = -1, normalMatrix = -1, baseColor = -1, specular = -1, shininess = -1, emissive = -1, hasTexture = -1,
+            worldUv = -1, tiling = -1, uvOffset = -1, grain = -1;
+    } litAt_;
+    int depthModel_ = -1;
+    bool surfaceSet_ = false;  // lastSurface_ is what the lit program holds
+    Surface lastSurface_;
+    int drawCalls_ = 0;
+    bool merge_ = true;
+    StillShapes still_;
+    std::map<StillShapes::Cell, std::vector<Batch>> batches_;
+    std::filesystem::path batchedRoot_;  // the assets the batches were made from
     Mesh box_, sphere_, cylinder_;
     std::uint32_t skyArray_ = 0, pointArray_ = 0, pointBuffer_ = 0;
     std::uint32_t shadowFramebuffer_ = 0, shadowMap_ = 0;

@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/runtime.h"
 #include "platform/media/animator.h"
+#include "platform/media/animation_player.h"
 #include "platform/media/animator_controller.h"
 #include "platform/media/camera.h"
 #include "platform/media/light.h"
 #include "platform/media/media_system.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_system.h"
+#include "platform/media/spinner.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/rigid_body.h"
 
 namespace haulage {
 
@@ -67,13 +71,31 @@ void paint(Shape& s, const MeshRenderer& r) {
     if (!r.materials.empty()) s.textureOffset = r.materials.front().textureOffset;
 }
 
-void addColliderShapes(const Object& o, std::vector<Shape>& out) {
+/// Whether, as far as the components say, nothing moves `o`: no rigid body or spinner on it or
+/// above it, no animation on it. (A level's root plays its intro on its camera, so an animation
+/// above does not count; the renderer sees for itself whether a thing keeps still.)
+bool keepsStill(const Object& o) {
+    if (o.getComponent<Animator>() || o.getComponent<AnimationPlayer>()) return false;
+    for (const Object* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+        if (at->getComponent<RigidBody>() || at->getComponent<Spinner>()) return false;
+    return true;
+}
+
+/// A key for piece `piece` of `o`'s shapes.
+std::uint64_t keyOf(const Object& o, std::uint64_t piece) { return (reinterpret_cast<std::uintptr_t>(&o) << 4) + piece; }
+
+void addColliderShapes(const Object& o, std::vector<Shape>& out, bool still, bool showTriggers) {
     const MeshRenderer* painted = paintOf(o);
     const bool ownRenderer = shownRenderer(o) != nullptr;
     const Transform& t = o.transform();
+    std::uint64_t piece = 1;
     for (const Collider* c : o.getComponents<Collider>()) {
         if (!c->enabled) continue;
+        if (c->isTrigger && !ownRenderer && !showTriggers) continue;
         Shape s;
+        s.fixed = still;
+        s.key = keyOf(o, piece);
+        piece += 3;
         s.translucent = c->isTrigger && !ownRenderer;
         if (s.translucent) s.color = kTriggerTint;
         else if (painted) paint(s, *painted);
@@ -98,6 +120,7 @@ void addColliderShapes(const Object& o, std::vector<Shape>& out) {
             out.push_back(s);
             s.kind = ShapeKind::Sphere;
             for (float end : {-0.5f, 0.5f}) {
+                ++s.key;
                 s.model = along * glm::translate(Mat4(1.0f), Vec3(0, end * shaft, 0)) * glm::scale(Mat4(1.0f), Vec3(2 * radius));
                 out.push_back(s);
             }
@@ -162,7 +185,7 @@ Eye eyeOf(const Camera& camera, float aspect) {
 
 }  // namespace
 
-SceneView sceneViewOf(Runtime& runtime, float aspect) {
+SceneView sceneViewOf(Runtime& runtime, float aspect, bool showTriggers) {
     SceneView v;
     v.sky = runtime.media().renderSettings().skyMaterial;
     v.time = runtime.time().gameClock();
@@ -178,6 +201,7 @@ SceneView sceneViewOf(Runtime& runtime, float aspect) {
         if (c->enabled && !c->targetTexture.empty()) v.textureEyes.push_back(eyeOf(*c, 1));
 
     const Light* sun = nullptr;  // a light at a scene's top level wins over lamps on things
+    std::unordered_map<const Object*, bool> litRoots;
     runtime.world().visitLoaded([&](Object& o) {
         if (!o.activeInHierarchy()) return;
         if (const auto* light = o.getComponent<Light>(); light && light->enabled) {
@@ -191,8 +215,11 @@ SceneView sceneViewOf(Runtime& runtime, float aspect) {
             v.emitters.push_back(Emitter{o.name(), o.transform().localToWorld(), particles->time(),
                                          nameHash(o.name()) ^ (static_cast<std::uint32_t>(v.emitters.size()) * 2654435761u)});
         const MeshRenderer* r = shownRenderer(o);
+        const bool still = keepsStill(o);
         if (hasModel(r)) {
             Shape s;
+            s.key = keyOf(o, 0);
+            s.fixed = still;
             paint(s, *r);
             s.modelFile = r->model;
             s.node = r->node;
@@ -200,7 +227,10 @@ SceneView sceneViewOf(Runtime& runtime, float aspect) {
             const Transform* parent = o.transform().parent();
             if (parent && o.name().rfind("Wheel", 0) == 0 && o.transform().localPosition().x < 0)
                 s.model = s.model * glm::mat4_cast(glm::angleAxis(glm::radians(180.0f), Vec3(0, 1, 0)));
-            s.lampsLit = lampsLit(rootOf(o));
+            const Object& root = rootOf(o);
+            auto lit = litRoots.find(&root);  // once a frame for each root: a level holds many models
+            if (lit == litRoots.end()) lit = litRoots.emplace(&root, lampsLit(root)).first;
+            s.lampsLit = lit->second;
             if (const Animator* a = animatorOver(o)) {
                 // The figure's controller says how it moves, in whichever of these words it has.
                 const AnimatorController* c = runtime.media().findController(a->controller);
@@ -215,7 +245,7 @@ SceneView sceneViewOf(Runtime& runtime, float aspect) {
             v.shapes.push_back(std::move(s));
         }
         if (hasEnabledCollider(o)) {
-            if (!shownByModelHere(o)) addColliderShapes(o, v.shapes);
+            if (!shownByModelHere(o)) addColliderShapes(o, v.shapes, still, showTriggers);
             return;
         }
         if (!r || hasModel(r)) return;
@@ -225,6 +255,8 @@ SceneView sceneViewOf(Runtime& runtime, float aspect) {
         }
         Shape s;
         paint(s, *r);
+        s.key = keyOf(o, 0);
+        s.fixed = still;
         s.model = o.transform().localToWorld();
         v.shapes.push_back(std::move(s));
     });

@@ -9,7 +9,7 @@
 // renderer without a model on an active object without a collider, as its object's unit box
 // (-0.5 to 0.5 on each axis, so its scale is its size). A modelless renderer on a colliderless
 // child of an object with a collider paints that collider instead. A trigger volume with no
-// renderer of its own shows as a faint translucent shape. A wheel (an object named Wheel...) on
+// renderer of its own is not drawn (unless asked for, to see where the triggers are). A wheel (an object named Wheel...) on
 // the left (-X) of its parent is turned half round, so its rim faces outwards.
 //
 // Lights: the light at a scene's top level is the sun; lights on things are lamps that shine
@@ -49,6 +49,11 @@ struct Shape {
     bool lampsLit = false;     ///< its vehicle's lamps are on: its lamp materials glow brighter
     bool hasStance = false;
     Stance stance;
+    /// Which piece of which object this is, the same from frame to frame while the object lives.
+    std::uint64_t key = 0;
+    /// No rigid body or spinner is on it or above it, no animation on it: the renderer may merge
+    /// it with the scenery while it keeps still.
+    bool fixed = false;
 };
 
 struct Lamp {
@@ -86,7 +91,8 @@ struct SceneView {
     std::vector<Emitter> emitters;
 };
 
-/// The world of `runtime` as the window shows it, for a picture `aspect` wide per unit high.
-SceneView sceneViewOf(Runtime& runtime, float aspect);
+/// The world of `runtime` as the window shows it, for a picture `aspect` wide per unit high;
+/// with `showTriggers`, the bare trigger volumes as faint translucent shapes too.
+SceneView sceneViewOf(Runtime& runtime, float aspect, bool showTriggers = false);
 
 }  // namespace haulage

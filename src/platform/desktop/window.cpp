@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/desktop/controls_help.h"
 #include "platform/desktop/frame_overlay.h"
 #include "platform/desktop/gl.h"
+#include "platform/desktop/graphics_setting.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/sound_output.h"
 #include "platform/desktop/touch_events.h"
@@ -94,6 +96,8 @@ struct DesktopWindow::Parts {
     SDL_GLContext context = nullptr;
     bool imgui = false;
     std::unique_ptr<SceneRenderer> scene;
+    std::optional<GraphicsSetting> graphics;
+    bool showTriggers = false;  // HAULAGE_SHOW_TRIGGERS=1 draws the bare trigger volumes, to see where they are
     std::unique_ptr<SoundOutput> sound;
     std::vector<std::string> notes;  // how the window and sound were opened, logged by the first runtime
     std::vector<std::string> warnings;  // what it could not do, logged the same way
@@ -123,7 +127,8 @@ struct DesktopWindow::Parts {
     /// Draws `rt`'s world through its camera and its widgets into the back buffer.
     void render(Runtime& rt, int width, int height) {
         scene->useAssets(rt.media().renderSettings().assetsRoot);
-        scene->draw(sceneViewOf(rt, static_cast<float>(width) / static_cast<float>(height)), width, height);
+        if (auto quality = graphics->follow(rt.store())) scene->setQuality(*quality);
+        scene->draw(sceneViewOf(rt, static_cast<float>(width) / static_cast<float>(height), showTriggers), width, height);
         for (const std::string& problem : scene->takeProblems()) rt.log().error(problem);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -410,7 +415,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     if (!vsync) SDL_GL_SetSwapInterval(0);
     const char* pacing = vsync ? ", vsync on" : options.vsync ? ", vsync not available on this display" : ", vsync off";
     try {
-        parts->scene = std::make_unique<SceneRenderer>(options.lowQuality ? RenderQuality::low() : RenderQuality{});
+        parts->graphics.emplace(options.lowQuality);
+        parts->scene = std::make_unique<SceneRenderer>(parts->graphics->initial());
+        const char* triggers = std::getenv("HAULAGE_SHOW_TRIGGERS");
+        parts->showTriggers = triggers && std::string(triggers) == "1";
     } catch (const std::exception& e) {
         why = e.what();
         return nullptr;
