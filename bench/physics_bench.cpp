@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world.h"

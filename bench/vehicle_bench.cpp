@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/input/input.h"
 #include "platform/physics/colliders.h"
 #include "platform/scene/content.h"

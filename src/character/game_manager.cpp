@@ -1,6 +1,6 @@
 #include "character/game_manager.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 

@@ -6,7 +6,7 @@
 #include "character/animation_helper.h"
 #include "character/common_functions.h"
 #include "character/game_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"

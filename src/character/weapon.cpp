@@ -1,6 +1,6 @@
 #include "character/weapon.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
 

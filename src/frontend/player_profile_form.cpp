@@ -4,7 +4,7 @@
 
 #include "ads/ad_loading_canvas.h"
 #include "levels/level_flow.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {

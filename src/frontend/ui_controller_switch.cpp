@@ -1,7 +1,7 @@
 #include "frontend/ui_controller_switch.h"
 
 #include "levels/level_flow.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "state/stored_keys.h"
 

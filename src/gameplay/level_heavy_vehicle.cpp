@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "levels/level_manager_heavy_vehicle_mode.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/world.h"
 #include "platform/media/animation_player.h"
 #include "platform/vehicle/vehicle_scene_manager.h"

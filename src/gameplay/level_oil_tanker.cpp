@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "levels/level_manager_oil_tanker_mode.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/world.h"
 #include "platform/media/animation_player.h"
 #include "platform/vehicle/vehicle_camera.h"

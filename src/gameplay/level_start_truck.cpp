@@ -1,6 +1,6 @@
 #include "gameplay/level_start_truck.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/trailer_link.h"

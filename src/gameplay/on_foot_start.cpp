@@ -1,7 +1,7 @@
 #include "gameplay/on_foot_start.h"
 
 #include "character/player_controller.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/vehicle/vehicle_controller.h"

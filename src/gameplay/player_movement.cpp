@@ -1,6 +1,6 @@
 #include "gameplay/player_movement.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 

@@ -7,7 +7,7 @@
 
 #include "levels/level_flow.h"
 #include "platform/core/log.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/media/mesh_renderer.h"

@@ -3,7 +3,7 @@
 #include "ads/admob_ads_manager.h"
 #include "levels/level_flow.h"
 #include "platform/core/log.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/media/media_system.h"
 
 namespace haulage::game {

@@ -7,7 +7,7 @@
 #include "character/player_controller.h"
 #include "gameplay/checkpoints.h"
 #include "gameplay/player_movement.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/vehicle_controller.h"

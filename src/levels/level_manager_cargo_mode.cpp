@@ -3,7 +3,7 @@
 #include "levels/level_flow.h"
 #include "ads/ad_loading_canvas.h"
 #include "ads/admob_ads_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/media/animation_player.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/services.h"

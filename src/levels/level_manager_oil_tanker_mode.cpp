@@ -3,7 +3,7 @@
 #include "ads/ad_loading_canvas.h"
 #include "ads/admob_ads_manager.h"
 #include "levels/level_flow.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/scenes.h"
 #include "state/stored_keys.h"
 

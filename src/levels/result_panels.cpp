@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "ads/admob_ads_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/media/audio_source.h"
 #include "platform/scene/scenes.h"
 #include "state/coins.h"

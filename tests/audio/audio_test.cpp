@@ -17,7 +17,7 @@
 #include "platform/audio/scene_audio.h"
 #include "platform/audio/sound_clip.h"
 #include "platform/automation/session.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/media_system.h"

@@ -25,7 +25,7 @@
 #include "platform/automation/console.h"
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/value.h"
 #include "platform/desktop/ad_cards.h"
 #include "platform/desktop/scene_view.h"

@@ -16,7 +16,7 @@
 #include "ads/ads_active.h"
 #include "ads/firebase_init.h"
 #include "platform/automation/session.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 #include "expected_errors.h"
 #include "recorder.h"

@@ -14,7 +14,7 @@
 #include "character/game_manager.h"
 #include "character/player_controller.h"
 #include "character/weapon.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/free_look_rig.h"

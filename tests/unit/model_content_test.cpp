@@ -12,7 +12,7 @@
 
 #include <tiny_gltf.h>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/media/looks.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/model_file.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/joint.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::testing {
 

@@ -11,7 +11,7 @@
 
 #include "platform/core/class_info.h"
 #include "test_paths.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/input/input.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/character_mover.h"

@@ -1,7 +1,7 @@
 #include "platform/core/behaviour.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

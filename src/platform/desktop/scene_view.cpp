@@ -6,7 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/media/animator.h"
 #include "platform/media/animator_controller.h"
 #include "platform/media/camera.h"

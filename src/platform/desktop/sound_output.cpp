@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/audio/sound_clip.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/media/media_system.h"
 
 namespace haulage {

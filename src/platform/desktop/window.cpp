@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/desktop/ad_cards.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/input/input.h"
 #include "platform/media/camera.h"
 

@@ -1,6 +1,6 @@
 #include "platform/input/virtual_button.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/input/input.h"
 
 namespace haulage {

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

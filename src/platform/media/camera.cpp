@@ -1,6 +1,6 @@
 #include "platform/media/camera.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/media/animation_player.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigid_body.h"
 

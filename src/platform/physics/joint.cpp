@@ -4,7 +4,7 @@
 #include "platform/physics/joint.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/physics/physics_internal.h"
 
 namespace haulage {

@@ -12,7 +12,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/physics/physics_internal.h"
 
 namespace haulage {

@@ -5,7 +5,7 @@
 #include "platform/physics/rigid_body.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/physics/physics_internal.h"
 
 namespace haulage {

@@ -9,7 +9,7 @@
 #include <fmt/ranges.h>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/scene_event.h"
 #include "platform/media/media_system.h"
 #include "platform/media/mesh_renderer.h"

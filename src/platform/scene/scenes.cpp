@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/input/input.h"
 
 namespace haulage {

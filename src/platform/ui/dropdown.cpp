@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

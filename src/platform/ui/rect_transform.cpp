@@ -1,7 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 

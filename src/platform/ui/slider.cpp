@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/trailer_link.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_controller.h"
 

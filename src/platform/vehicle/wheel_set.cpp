@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/physics/physics_internal.h"
 
 namespace haulage {
