@@ -59,6 +59,7 @@ public:
 inline Runtime::Options quietRuntime() {
     Runtime::Options o;
     o.logToStderr = false;
+    o.services = simulatedServices;
     return o;
 }
 

@@ -20,6 +20,7 @@ class Object;
 class Component;
 class World;
 class Runtime;
+class RuntimeCore;
 
 /// Position, rotation and scale relative to the parent, with the world pose derived on demand.
 class Transform {
@@ -164,7 +165,9 @@ public:
     bool destroyRequested() const { return destroyRequested_; }
 
     World& world() const { return *world_; }
+    /// The whole runtime (for code above it); the layers below use core().
     Runtime& runtime() const;
+    RuntimeCore& core() const;
     Realm realm() const;
 
     /// "Root/Child/Object" from the top of its hierarchy.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/runtime/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 
 namespace haulage {
@@ -35,11 +35,11 @@ Vec2 OnScreenJoystick::shape(Vec2 raw) const {
 }
 
 void OnScreenJoystick::refresh() {
-    Runtime& rt = runtime();
+    RuntimeCore& rt = core();
     if (readFrame_ == rt.time().frameCount()) return;
     readFrame_ = rt.time().frameCount();
 
-    const Input& input = rt.input();
+    const Input& input = rt.system<Input>();
     const auto* rect = object().getComponent<RectTransform>();
     RectTransform::Rect area;
     if (rect) area = rect->rectInCanvas();

@@ -1,7 +1,7 @@
 #include "platform/input/touch_drag_field.h"
 
 #include "platform/core/object.h"
-#include "platform/runtime/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
 
@@ -10,14 +10,14 @@ namespace haulage {
 HAULAGE_REGISTER(TouchDragField);
 
 void TouchDragField::refresh() {
-    Runtime& rt = runtime();
+    RuntimeCore& rt = core();
     if (readFrame_ == rt.time().frameCount()) return;
     readFrame_ = rt.time().frameCount();
 
     const auto* rect = object().getComponent<RectTransform>();
     RectTransform::Rect area;
     if (rect) area = rect->rectInCanvas();
-    pointer_.update(rt.input().touches(), rect ? &area : nullptr);
+    pointer_.update(rt.system<Input>().touches(), rect ? &area : nullptr);
 
     pressed = pointer_.held();
     pointerId = pointer_.id();

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/trailer_link.h"
@@ -175,7 +175,7 @@ bool VehicleController::buildWheels() {
 }
 
 void VehicleController::readPlayerInput() {
-    Input& in = runtime().input();
+    Input& in = core().system<Input>();
     const float keyThrottle = ((in.key("Up") || in.key("W")) ? 1.0f : 0.0f) - ((in.key("Down") || in.key("S")) ? 1.0f : 0.0f);
     const float keySteer = ((in.key("Right") || in.key("D")) ? 1.0f : 0.0f) - ((in.key("Left") || in.key("A")) ? 1.0f : 0.0f);
     float mobileThrottle = 0, mobileSteer = 0;

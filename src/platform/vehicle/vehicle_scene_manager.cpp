@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/runtime/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_controller.h"
 
