@@ -12,7 +12,7 @@
 
 #include "platform/desktop/gl.h"
 #include "platform/desktop/model_library.h"
-#include "platform/scene/json_doc.h"
+#include "platform/core/json_doc.h"
 
 namespace haulage {
 

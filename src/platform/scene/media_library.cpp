@@ -7,7 +7,7 @@
 #include "platform/media/animation_clip.h"
 #include "platform/media/animator_controller.h"
 #include "platform/media/media_system.h"
-#include "platform/scene/json_doc.h"
+#include "platform/core/json_doc.h"
 
 namespace haulage {
 
