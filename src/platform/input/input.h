@@ -10,6 +10,7 @@
 
 #include "platform/core/frame_system.h"
 #include "platform/core/math.h"
+#include "platform/ui/screen.h"
 
 namespace haulage {
 
@@ -41,7 +42,8 @@ public:
     /// The on-screen joystick's stick, each axis -1 to 1.
     Vec2 joystick() const { return joystick_; }
     /// The screen's size in pixels (touch positions are in the same space).
-    Vec2 screenSize() const { return screenSize_; }
+    Vec2 screenSize() const { return screen_.size; }
+    Screen& screen() { return screen_; }
     /// Whether the mouse cursor is locked to the window's centre and hidden.
     bool cursorLocked() const { return cursorLocked_; }
     void setCursorLocked(bool locked) { cursorLocked_ = locked; }
@@ -55,7 +57,7 @@ public:
     /// after (on-screen buttons press their key this way). A key already held stays as it is.
     void tapKey(const std::string& name);
     /// Takes effect at once (the window reports its size as it changes).
-    void setScreenSize(Vec2 size) { screenSize_ = size; }
+    void setScreenSize(Vec2 size) { screen_.size = size; }
 
     void platformEvents() override;
 
@@ -72,7 +74,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<Touch> pendingTouches_;
     Vec2 joystick_{0}, pendingJoystick_{0};
-    Vec2 screenSize_{1920, 1080};
+    Screen screen_;
     bool cursorLocked_ = false;
 };
 

@@ -24,6 +24,7 @@ Runtime::Runtime(Options options) : RuntimeCore(this), options_(std::move(option
     world_ = std::make_unique<World>(*this);
     scenes_ = std::make_unique<Scenes>(*this);
     provide(input_.get());
+    provide(&input_->screen());
     provide(services_.get());
     provide(physics_.get());
     provide(media_.get());
