@@ -147,7 +147,7 @@ class MediaLink {
 public:
     MediaLink() = default;
     MediaLink(const MediaLink&) {}
-    MediaLink& operator=(const MediaLink&) { return *this; }
+    MediaLink& operator=(const MediaLink&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment): a link is never copied
 
     void join(T& self, MediaSystem& media) {
         if (media_) return;
