@@ -6,12 +6,12 @@
 #include "character/animation_helper.h"
 #include "character/common_functions.h"
 #include "character/game_manager.h"
-#include "platform/runtime/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/media/camera.h"
 #include "platform/media/media_system.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game::Veltmark {
 

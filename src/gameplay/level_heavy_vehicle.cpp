@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "levels/level_manager_heavy_vehicle_mode.h"
-#include "platform/runtime/runtime.h"
 #include "platform/core/world.h"
 #include "platform/media/animation_player.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "state/stored_keys.h"
 

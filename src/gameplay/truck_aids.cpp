@@ -7,10 +7,10 @@
 
 #include "levels/level_flow.h"
 #include "platform/core/log.h"
-#include "platform/runtime/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/runtime/runtime.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -3,8 +3,8 @@
 #include "ads/admob_ads_manager.h"
 #include "levels/level_flow.h"
 #include "platform/core/log.h"
-#include "platform/runtime/runtime.h"
 #include "platform/media/media_system.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game {
 

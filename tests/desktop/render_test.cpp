@@ -24,7 +24,6 @@
 #include "platform/automation/console.h"
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
-#include "platform/runtime/runtime.h"
 #include "platform/desktop/scene_view.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
@@ -33,6 +32,7 @@
 #include "platform/media/media_system.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_system.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace haulage {

@@ -68,7 +68,7 @@ private:
 #define HAULAGE_ABSTRACT_CLASS(Name)                                                    \
 public:                                                                                 \
     using Self = Name;                                                                  \
-    static constexpr std::string_view kClassName = #Name;                               \
+    [[maybe_unused]] static constexpr std::string_view kClassName = #Name;              \
     static const ::haulage::ClassInfo& staticClassInfo() {                              \
         return ::haulage::classInfoOf<Name>(#Name);                             \
     }                                                                                   \

@@ -10,9 +10,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/json_doc.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/model_library.h"
-#include "platform/core/json_doc.h"
 
 namespace haulage {
 

@@ -6,7 +6,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/runtime/runtime.h"
 #include "platform/media/animator.h"
 #include "platform/media/animator_controller.h"
 #include "platform/media/camera.h"
@@ -15,6 +14,7 @@
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_system.h"
 #include "platform/physics/colliders.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

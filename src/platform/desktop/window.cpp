@@ -18,7 +18,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/runtime/runtime.h"
 #include "platform/desktop/ad_cards.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"
@@ -26,6 +25,7 @@
 #include "platform/desktop/widget_layer.h"
 #include "platform/input/input.h"
 #include "platform/media/media_system.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
