@@ -8,8 +8,8 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_clip.h"
-#include "platform/core/runtime.h"
 #include "platform/media/media_system.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/media_library.h"
 
 namespace haulage {

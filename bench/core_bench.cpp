@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 namespace {

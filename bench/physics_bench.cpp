@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "platform/core/runtime.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 namespace {

@@ -23,9 +23,9 @@
 #include "platform/automation/console.h"
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
-#include "platform/core/runtime.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/window.h"
+#include "platform/runtime/runtime.h"
 
 #ifndef HAULAGE_SOURCE_ASSETS
 #define HAULAGE_SOURCE_ASSETS "assets"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/runtime.h"
 #include "platform/input/input.h"
 #include "platform/physics/colliders.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/content.h"
 #include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_controller.h"

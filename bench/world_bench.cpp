@@ -15,7 +15,7 @@
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "ads/reward_receivers.h"
 #include "ads/solar_engine_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 #include "state/stored_keys.h"
 

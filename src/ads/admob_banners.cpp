@@ -6,7 +6,7 @@
 
 #include "ads/admob_ads_manager.h"
 #include "ads/solar_engine_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 
 namespace haulage::game {

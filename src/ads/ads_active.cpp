@@ -2,7 +2,7 @@
 
 #include "ads/admob_ads_manager.h"
 #include "ads/firebase_init.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 
 namespace haulage::game {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "ads/solar_engine_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 
 namespace haulage::game {

@@ -1,6 +1,6 @@
 #include "ads/firebase_init.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 
 namespace haulage::game {

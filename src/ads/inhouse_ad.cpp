@@ -1,6 +1,6 @@
 #include "ads/inhouse_ad.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 
 namespace haulage::game {

@@ -2,7 +2,7 @@
 // reports what passes through it, so a script can tell that a truck really drove there.
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::range {
 

@@ -1,8 +1,8 @@
 #include "character/game_manager.h"
 
-#include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game {
 

@@ -6,7 +6,6 @@
 #include "character/animation_helper.h"
 #include "character/common_functions.h"
 #include "character/game_manager.h"
-#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -14,6 +13,7 @@
 #include "platform/media/media_system.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game::Veltmark {
 

@@ -1,8 +1,8 @@
 #include "character/weapon.h"
 
-#include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game {
 

@@ -1,6 +1,6 @@
 #include "engagement/notifications.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ads/admob_ads_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 
 namespace haulage::game {

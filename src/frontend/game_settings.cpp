@@ -1,7 +1,7 @@
 #include "frontend/game_settings.h"
 
 #include "ads/admob_ads_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {

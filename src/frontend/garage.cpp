@@ -3,7 +3,7 @@
 #include <array>
 
 #include "frontend/main_menu.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "state/coins.h"
 #include "state/stored_keys.h"
 

@@ -8,7 +8,7 @@
 #include "frontend/loading_bar.h"
 #include "levels/level_manager_cargo_mode.h"
 #include "levels/level_manager_heavy_vehicle_mode.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/services.h"
 #include "state/coins.h"

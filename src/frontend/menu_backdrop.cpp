@@ -1,6 +1,6 @@
 #include "frontend/menu_backdrop.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/media/media_system.h"
 
 namespace haulage::game {

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "ads/ad_loading_canvas.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {

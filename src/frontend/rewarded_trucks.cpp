@@ -7,7 +7,7 @@
 
 #include "ads/admob_ads_manager.h"
 #include "ads/reward_receivers.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "state/stored_keys.h"

@@ -1,7 +1,7 @@
 #include "frontend/splash_screen.h"
 
 #include "frontend/loading_bar.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/services.h"
 #include "state/stored_keys.h"

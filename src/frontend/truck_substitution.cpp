@@ -1,6 +1,6 @@
 #include "frontend/truck_substitution.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {

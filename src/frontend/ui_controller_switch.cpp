@@ -1,6 +1,6 @@
 #include "frontend/ui_controller_switch.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 #include "state/stored_keys.h"
 

@@ -1,8 +1,8 @@
 #include "gameplay/attach_trailer_trigger.h"
 
 #include "platform/core/log.h"
-#include "platform/core/runtime.h"
 #include "platform/core/world.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"

@@ -1,6 +1,6 @@
 #include "gameplay/key_shortcut.h"
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 

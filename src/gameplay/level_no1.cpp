@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "levels/level_manager_cargo_mode.h"
-#include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/media/animation_player.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"

@@ -1,8 +1,8 @@
 #include "gameplay/level_start_truck.h"
 
-#include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"

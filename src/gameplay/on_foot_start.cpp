@@ -1,9 +1,9 @@
 #include "gameplay/on_foot_start.h"
 
 #include "character/player_controller.h"
-#include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 

@@ -1,8 +1,8 @@
 #include "gameplay/player_movement.h"
 
-#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game {
 

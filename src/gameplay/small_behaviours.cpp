@@ -5,9 +5,9 @@
 
 #include "ads/admob_ads_manager.h"
 #include "platform/core/log.h"
-#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/runtime/runtime.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {

@@ -1,7 +1,7 @@
 #include "gameplay/touch_feild.h"
 
-#include "platform/core/runtime.h"
 #include "platform/input/input.h"
+#include "platform/runtime/runtime.h"
 #include "platform/ui/rect_transform.h"
 
 namespace haulage::game {

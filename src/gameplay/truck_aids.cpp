@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "platform/core/log.h"
-#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/media/mesh_renderer.h"
+#include "platform/runtime/runtime.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -4,8 +4,8 @@
 
 #include "ads/admob_ads_manager.h"
 #include "platform/core/log.h"
-#include "platform/core/runtime.h"
 #include "platform/media/media_system.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game {
 

@@ -7,9 +7,9 @@
 #include "character/player_controller.h"
 #include "gameplay/checkpoints.h"
 #include "gameplay/player_movement.h"
-#include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
 

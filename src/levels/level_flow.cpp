@@ -5,7 +5,7 @@
 #include "ads/ad_loading_canvas.h"
 #include "ads/admob_ads_manager.h"
 #include "platform/core/log.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/core/time.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/event_system.h"

@@ -1,10 +1,10 @@
 #include "levels/level_manager_cargo_mode.h"
 
-#include "levels/level_flow.h"
 #include "ads/ad_loading_canvas.h"
 #include "ads/admob_ads_manager.h"
-#include "platform/core/runtime.h"
+#include "levels/level_flow.h"
 #include "platform/media/animation_player.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/services.h"
 #include "state/coins.h"

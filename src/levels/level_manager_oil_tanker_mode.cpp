@@ -2,7 +2,7 @@
 
 #include "ads/admob_ads_manager.h"
 #include "levels/level_flow.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "state/stored_keys.h"
 
 namespace haulage::game {

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "ads/admob_ads_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "state/coins.h"
 #include "state/stored_keys.h"
 

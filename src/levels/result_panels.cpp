@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "ads/admob_ads_manager.h"
-#include "platform/core/runtime.h"
 #include "platform/media/audio_source.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/scenes.h"
 #include "state/coins.h"
 #include "state/stored_keys.h"

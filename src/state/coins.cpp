@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game {
 

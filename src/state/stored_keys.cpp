@@ -1,7 +1,7 @@
 #include "state/stored_keys.h"
 
 #include "platform/core/log.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game {
 

@@ -19,7 +19,7 @@
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/desktop/bindings.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"

@@ -19,10 +19,10 @@
 #include "platform/automation/console.h"
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
-#include "platform/core/runtime.h"
 #include "platform/desktop/scene_view.h"
 #include "platform/desktop/window.h"
 #include "platform/media/camera.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace haulage {

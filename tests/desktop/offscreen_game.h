@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/automation/session.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/desktop/window.h"
 
 namespace haulage::testing {

@@ -24,7 +24,7 @@
 #include "platform/automation/console.h"
 #include "platform/automation/script.h"
 #include "platform/automation/session.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/scene_view.h"
@@ -35,6 +35,7 @@
 #include "platform/media/media_system.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/particle_system.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace haulage {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/desktop/sprite_book.h"
-#include "platform/scene/json_doc.h"
+#include "platform/core/json_doc.h"
 
 namespace haulage {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
 #include "platform/input/hold_button.h"

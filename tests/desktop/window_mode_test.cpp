@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
 #include "platform/input/input.h"

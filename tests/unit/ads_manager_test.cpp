@@ -12,13 +12,13 @@
 
 #include "ads/ad_loading_canvas.h"
 #include "ads/admob_ads_manager.h"
-#include "frontend/rewarded_trucks.h"
 #include "ads/ads_active.h"
 #include "ads/firebase_init.h"
-#include "platform/automation/session.h"
-#include "platform/core/runtime.h"
-#include "platform/services/services.h"
 #include "expected_errors.h"
+#include "frontend/rewarded_trucks.h"
+#include "platform/automation/session.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/services.h"
 #include "recorder.h"
 #include "state/stored_keys.h"
 

@@ -14,7 +14,6 @@
 #include "character/game_manager.h"
 #include "character/player_controller.h"
 #include "character/weapon.h"
-#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/free_look_rig.h"
@@ -26,6 +25,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 #include "platform/ui/rect_transform.h"
 #include "recorder.h"
 

@@ -12,10 +12,10 @@
 
 #include <tiny_gltf.h>
 
-#include "platform/core/runtime.h"
 #include "platform/media/looks.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/model_file.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/content.h"
 #include "recorder.h"
 #include "test_paths.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::testing {
 
@@ -59,6 +59,7 @@ public:
 inline Runtime::Options quietRuntime() {
     Runtime::Options o;
     o.logToStderr = false;
+    o.services = simulatedServices;
     return o;
 }
 

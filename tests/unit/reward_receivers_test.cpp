@@ -11,7 +11,7 @@
 
 #include "game_fixture.h"
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage::game {
 namespace {

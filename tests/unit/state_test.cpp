@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "recorder.h"
 #include "state/coins.h"
 

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "platform/core/class_info.h"
-#include "test_paths.h"
-#include "platform/core/runtime.h"
 #include "platform/input/input.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/content.h"
 #include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
+#include "test_paths.h"
 
 namespace haulage {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "platform/audio/world_sounds.h"
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/camera.h"
 #include "platform/media/media_system.h"
+#include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
 
 namespace haulage {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace haulage {

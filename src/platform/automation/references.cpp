@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/script.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

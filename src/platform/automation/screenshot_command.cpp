@@ -1,7 +1,7 @@
 #include "platform/automation/screenshot_command.h"
 
 #include "platform/automation/session.h"
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

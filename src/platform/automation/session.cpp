@@ -6,6 +6,7 @@
 #include "platform/scene/media_library.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/services.h"
+#include "platform/services/services_factory.h"
 
 namespace haulage {
 
@@ -42,6 +43,7 @@ void Session::createRuntime() {
     ro.simulatedClock = !options_.wallClock;  // headless and scripted runs step by a fixed time
     ro.simulatedFrameTime = options_.frameTime;
     ro.logToStderr = options_.logToStderr;
+    ro.services = simulatedServices;  // over the session's own simulated world, below
     runtime_ = std::make_unique<Runtime>(ro);
     runtime_->useSimulation(simulation_);
     if (!options_.scripted) runtime_->log().setKeepLines(false);

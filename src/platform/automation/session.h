@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene/content.h"
 #include "platform/store/settings_store.h"
 

@@ -1,18 +1,18 @@
 #include "platform/core/behaviour.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
 Behaviour::~Behaviour() {
     // Sequences end with their object's deactivation; this only catches a behaviour deleted
     // without one (its object destroyed while never active cannot have any).
-    if (!sequences_.empty() && attached()) runtime().scheduler().stopAllOf(*this);
+    if (!sequences_.empty() && attached()) core().scheduler().stopAllOf(*this);
 }
 
-Log& Behaviour::log() const { return runtime().log(); }
-Time& Behaviour::time() const { return runtime().time(); }
+Log& Behaviour::log() const { return core().log(); }
+Time& Behaviour::time() const { return core().time(); }
 World& Behaviour::world() const { return object().world(); }
 
 void Behaviour::activated() {
@@ -58,19 +58,19 @@ SequenceHandle Behaviour::startSequence(Sequence sequence) {
                      attached() ? object().path() : std::string("(no object)"));
         return {};  // `sequence` goes out of scope here, destroying the coroutine unrun
     }
-    return runtime().scheduler().start(*this, std::move(sequence), std::string(className()) + " on " + object().path());
+    return core().scheduler().start(*this, std::move(sequence), std::string(className()) + " on " + object().path());
 }
 
 void Behaviour::stopSequence(SequenceHandle handle) {
     for (SequenceHandle h : sequences_)
         if (h == handle) {
-            runtime().scheduler().stop(handle);
+            core().scheduler().stop(handle);
             return;
         }
 }
 
-void Behaviour::stopAllSequences() { runtime().scheduler().stopAllOf(*this); }
+void Behaviour::stopAllSequences() { core().scheduler().stopAllOf(*this); }
 
-bool Behaviour::isRunning(SequenceHandle handle) const { return runtime().scheduler().running(handle); }
+bool Behaviour::isRunning(SequenceHandle handle) const { return core().scheduler().running(handle); }
 
 }  // namespace haulage

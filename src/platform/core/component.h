@@ -15,6 +15,7 @@ namespace haulage {
 class Object;
 class Transform;
 class Runtime;
+class RuntimeCore;
 class ClassInfo;
 
 class Component : public Trackable {
@@ -31,7 +32,9 @@ public:
     /// Whether it is attached to an object (a fresh copy is not).
     bool attached() const { return object_ != nullptr; }
     Transform& transform() const;
+    /// The whole runtime (for code above it); the layers below use core().
     Runtime& runtime() const;
+    RuntimeCore& core() const;
 
     virtual const ClassInfo& classInfo() const = 0;
     std::string_view className() const;
@@ -65,7 +68,7 @@ private:
 #define HAULAGE_ABSTRACT_CLASS(Name)                                                    \
 public:                                                                                 \
     using Self = Name;                                                                  \
-    static constexpr std::string_view kClassName = #Name;                               \
+    [[maybe_unused]] static constexpr std::string_view kClassName = #Name;              \
     static const ::haulage::ClassInfo& staticClassInfo() {                              \
         return ::haulage::classInfoOf<Name>(#Name);                             \
     }                                                                                   \

@@ -121,6 +121,7 @@ Object::Object(World& world, std::string name) : world_(&world), name_(std::move
 Object::~Object() = default;
 
 Runtime& Object::runtime() const { return world_->runtime(); }
+RuntimeCore& Object::core() const { return world_->core(); }
 
 void Object::setName(std::string name) {
     name_ = std::move(name);

@@ -21,6 +21,7 @@ class Object;
 class Component;
 class World;
 class Runtime;
+class RuntimeCore;
 
 /// Position, rotation and scale relative to the parent, with the world pose derived on demand.
 class Transform {
@@ -185,7 +186,9 @@ public:
     bool destroyRequested() const { return destroyRequested_; }
 
     World& world() const { return *world_; }
+    /// The whole runtime (for code above it); the layers below use core().
     Runtime& runtime() const;
+    RuntimeCore& core() const;
     Realm realm() const;
 
     /// "Root/Child/Object" from the top of its hierarchy.

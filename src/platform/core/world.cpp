@@ -4,11 +4,13 @@
 #include <cassert>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
-World::World(Runtime& runtime) : runtime_(runtime) {}
+World::World(RuntimeCore& core) : core_(core) {}
+
+Runtime& World::runtime() const { return core_.runtime(); }
 
 World::~World() {
     tearingDown_ = true;
@@ -116,7 +118,7 @@ void World::refreshActivation(Object& o) {
     } else {
         for (auto& h : components) {
             if (Component* c = h.get()) {
-                if (auto* b = dynamic_cast<Behaviour*>(c)) runtime_.scheduler().stopAllOf(*b);
+                if (auto* b = dynamic_cast<Behaviour*>(c)) core_.scheduler().stopAllOf(*b);
             }
         }
         for (auto& h : components) {
@@ -251,7 +253,7 @@ void World::flushDestroyed() {
             if (!c) continue;
             Object& o = c->object();
             if (o.activeInHierarchy_) {
-                if (auto* b = dynamic_cast<Behaviour*>(c)) runtime_.scheduler().stopAllOf(*b);
+                if (auto* b = dynamic_cast<Behaviour*>(c)) core_.scheduler().stopAllOf(*b);
                 c->deactivated();
             }
             c->destroyed();

@@ -16,16 +16,18 @@
 namespace haulage {
 
 class Runtime;
+class RuntimeCore;
 
 class World {
 public:
-    explicit World(Runtime& runtime);
+    explicit World(RuntimeCore& core);
     /// Destroys every object ("when disabled", then "when destroyed").
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    Runtime& runtime() const { return runtime_; }
+    RuntimeCore& core() const { return core_; }
+    Runtime& runtime() const;
 
     /// A new object with its own flag set, last among its parent's children, or the last root
     /// of the loaded scene when `parent` is null. Active at once when its parent is.
@@ -139,7 +141,7 @@ private:
     const std::vector<Component*>& componentsOf(std::type_index query, bool (*matches)(const Component&)) const;
     void rebuildIndex() const;
 
-    Runtime& runtime_;
+    RuntimeCore& core_;
     std::vector<std::unique_ptr<Object>> objects_;  // every object; Object::slot_ indexes it
     std::vector<Object*> sceneRoots_;
     std::vector<Object*> persistentRoots_;

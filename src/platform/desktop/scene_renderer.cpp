@@ -12,9 +12,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/json_doc.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/model_library.h"
-#include "platform/scene/json_doc.h"
 
 namespace haulage {
 

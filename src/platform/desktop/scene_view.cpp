@@ -7,7 +7,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/runtime.h"
 #include "platform/media/animator.h"
 #include "platform/media/animation_player.h"
 #include "platform/media/animator_controller.h"
@@ -19,6 +18,7 @@
 #include "platform/media/spinner.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/audio/sound_clip.h"
-#include "platform/core/runtime.h"
 #include "platform/media/media_system.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

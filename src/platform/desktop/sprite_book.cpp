@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/scene/json_doc.h"
+#include "platform/core/json_doc.h"
 
 namespace haulage {
 

@@ -19,7 +19,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/core/runtime.h"
 #include "platform/desktop/ad_cards.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/controls_help.h"
@@ -35,6 +34,7 @@
 #include "platform/desktop/window_presence.h"
 #include "platform/input/input.h"
 #include "platform/media/media_system.h"
+#include "platform/runtime/runtime.h"
 #include "platform/services/services.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace haulage {
 

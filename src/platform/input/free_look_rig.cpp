@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 #include "platform/media/camera.h"
 
@@ -25,7 +25,7 @@ void setCameraPriority(Object& o, std::int32_t priority) {
 float FreeLookRig::readAxis(std::string_view name) const {
     if (name.empty()) return 0;
     if (axisProvider) return axisProvider(name);
-    return runtime().input().axis(name);
+    return core().system<Input>().axis(name);
 }
 
 void FreeLookRig::everyFrame() {

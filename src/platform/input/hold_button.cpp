@@ -1,7 +1,7 @@
 #include "platform/input/hold_button.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
 
@@ -29,7 +29,7 @@ void HoldButton::holdKey(bool down) {
         if (down) log().warningf("{}: a hold button without a name holds nothing", object().path());
         return;
     }
-    runtime().input().setKey(buttonName, down);
+    core().system<Input>().setKey(buttonName, down);
 }
 
 void HoldButton::release() {

@@ -11,6 +11,7 @@
 
 #include "platform/core/frame_system.h"
 #include "platform/core/math.h"
+#include "platform/ui/screen.h"
 
 namespace haulage {
 
@@ -42,7 +43,8 @@ public:
     /// The on-screen joystick's stick, each axis -1 to 1.
     Vec2 joystick() const { return joystick_; }
     /// The screen's size in pixels (touch positions are in the same space).
-    Vec2 screenSize() const { return screenSize_; }
+    Vec2 screenSize() const { return screen_.size; }
+    Screen& screen() { return screen_; }
     /// Whether the player plays by touch: a finger has touched a touch screen in this run (not
     /// the mouse's touch 0), or the run was told it is on a phone. The on-screen controls then
     /// show.
@@ -76,7 +78,7 @@ public:
     /// after (on-screen buttons press their key this way). A key already held stays as it is.
     void tapKey(const std::string& name);
     /// Takes effect at once (the window reports its size as it changes).
-    void setScreenSize(Vec2 size) { screenSize_ = size; }
+    void setScreenSize(Vec2 size) { screen_.size = size; }
 
     void platformEvents() override;
 
@@ -93,7 +95,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<Touch> pendingTouches_;
     Vec2 joystick_{0}, pendingJoystick_{0};
-    Vec2 screenSize_{1920, 1080};
+    Screen screen_;
     bool cursorLocked_ = false;
     void noteRead(std::string_view name) const;
     mutable std::map<std::string, std::uint64_t, std::less<>> lastRead_;  // name -> frame

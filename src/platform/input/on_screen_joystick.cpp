@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 
 namespace haulage {
@@ -38,7 +38,7 @@ void OnScreenJoystick::refresh() {
     RectTransform::Rect area;
     if (!pointer_.followFor(*this, readFrame_, area)) return;
 
-    Vec2 raw = runtime().input().joystick();
+    Vec2 raw = core().system<Input>().joystick();
     if (pointer_.held()) {
         const Vec2 half = area.size * 0.5f;
         const Vec2 offset = pointer_.position() - area.center();

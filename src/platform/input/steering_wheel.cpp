@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
 
@@ -52,7 +52,7 @@ void SteeringWheel::show() {
     const float v = maxAngle > 0 ? std::clamp(angle / maxAngle, -1.0f, 1.0f) : 0;
     if (v == shown_) return;
     shown_ = v;
-    if (!axisName.empty()) runtime().input().setAxis(axisName, v);
+    if (!axisName.empty()) core().system<Input>().setAxis(axisName, v);
 }
 
 float SteeringWheel::value() {

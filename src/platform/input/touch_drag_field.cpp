@@ -1,7 +1,7 @@
 #include "platform/input/touch_drag_field.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
 

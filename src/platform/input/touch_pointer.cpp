@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
@@ -35,12 +35,12 @@ void TouchPointer::update(const std::vector<Touch>& touches, const RectTransform
 }
 
 bool TouchPointer::followFor(Behaviour& widget, std::uint64_t& readFrame, RectTransform::Rect& area) {
-    Runtime& rt = widget.runtime();
+    RuntimeCore& rt = widget.core();
     if (readFrame == rt.time().frameCount()) return false;
     readFrame = rt.time().frameCount();
     const auto* rect = widget.object().getComponent<RectTransform>();
     area = rect ? rect->rectInCanvas() : RectTransform::Rect{};
-    update(rt.input().touches(), rect ? &area : nullptr);
+    update(rt.system<Input>().touches(), rect ? &area : nullptr);
     return true;
 }
 

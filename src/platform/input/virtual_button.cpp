@@ -1,6 +1,6 @@
 #include "platform/input/virtual_button.h"
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 
 namespace haulage {
@@ -12,7 +12,7 @@ void VirtualButton::Press() {
         log().warningf("{}: a virtual button without a name presses nothing", object().path());
         return;
     }
-    runtime().input().tapKey(buttonName);
+    core().system<Input>().tapKey(buttonName);
 }
 
 }  // namespace haulage

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
@@ -19,7 +19,7 @@ constexpr int kMaxPassesPerFrame = 1000;
 AnimationPlayer::~AnimationPlayer() { link_.leave(*this); }
 
 void AnimationPlayer::activated() {
-    link_.join(*this, runtime().media());
+    link_.join(*this, core().system<MediaSystem>());
     if (playAutomatically && !clip.empty()) play();
 }
 
@@ -33,10 +33,10 @@ bool AnimationPlayer::play() { return play(clip); }
 bool AnimationPlayer::play(const std::string& clipName) {
     if (!attached()) return false;
     if (!object().activeInHierarchy()) {
-        runtime().log().warningf("{}: cannot play animation \"{}\": the object is not active", object().path(), clipName);
+        core().log().warningf("{}: cannot play animation \"{}\": the object is not active", object().path(), clipName);
         return false;
     }
-    MediaSystem& media = runtime().media();
+    MediaSystem& media = core().system<MediaSystem>();
     if (!media.findAnimationClip(clipName)) {
         media.warnOnce("animation clip:" + clipName,
                        fmt::format("{}: no animation clip named \"{}\"", object().path(), clipName));
@@ -47,7 +47,7 @@ bool AnimationPlayer::play(const std::string& clipName) {
     p.playing = true;
     p.passStarted = false;
     p.time = 0;
-    p.clock = runtime().time().gameClock();
+    p.clock = core().time().gameClock();
     ++p.serial;
     return true;
 }
@@ -61,17 +61,17 @@ void AnimationPlayer::stop() {
 float AnimationPlayer::clipLength() const {
     if (!attached()) return 0;
     const std::string& name = playback_->clip.empty() ? clip : playback_->clip;
-    const AnimationClip* c = runtime().media().findAnimationClip(name);
+    const AnimationClip* c = core().system<MediaSystem>().findAnimationClip(name);
     return c ? c->length : 0;
 }
 
 void AnimationPlayer::advance() {
     Playback& p = *playback_;
     if (!link_.joined() || !p.playing) return;
-    const double now = runtime().time().gameClock();
+    const double now = core().time().gameClock();
     double remaining = std::max(0.0, now - p.clock);
     p.clock = now;
-    const AnimationClip* c = runtime().media().findAnimationClip(p.clip);
+    const AnimationClip* c = core().system<MediaSystem>().findAnimationClip(p.clip);
     if (!c) {
         stop();
         return;
@@ -111,7 +111,7 @@ void AnimationPlayer::advance() {
         if (Transform* target = transform().find(track.path)) {
             track.apply(*target, p.time);
         } else {
-            runtime().media().warnOnce(fmt::format("animation path:{}:{}:{}", object().path(), c->name, track.path),
+            core().system<MediaSystem>().warnOnce(fmt::format("animation path:{}:{}:{}", object().path(), c->name, track.path),
                                        fmt::format("{}: animation \"{}\" moves \"{}\", which is not there", object().path(),
                                                    c->name, track.path));
         }
@@ -138,10 +138,10 @@ void AnimationPlayer::deliver(const AnimationEvent& event) {
         if (!op) continue;
         received = true;
         if (auto err = op->invoke(*c, event.args); !err.empty())
-            runtime().log().errorf("{}: animation event {} on {}: {}", object().path(), event.operation, c->className(), err);
+            core().log().errorf("{}: animation event {} on {}: {}", object().path(), event.operation, c->className(), err);
     }
     if (!received)
-        runtime().media().warnOnce(fmt::format("animation event:{}:{}", object().path(), event.operation),
+        core().system<MediaSystem>().warnOnce(fmt::format("animation event:{}:{}", object().path(), event.operation),
                                    fmt::format("{}: animation event {} has no receiver on the object", object().path(),
                                                event.operation));
 }

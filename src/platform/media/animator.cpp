@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
@@ -31,14 +31,14 @@ double normalized(const AnimatorState& s, double time) { return s.length > 0 ? t
 Animator::~Animator() { link_.leave(*this); }
 
 void Animator::activated() {
-    link_.join(*this, runtime().media());
+    link_.join(*this, core().system<MediaSystem>());
     start(true);
 }
 
 void Animator::deactivated() { link_.leave(*this); }
 
 const AnimatorController* Animator::data() const {
-    return attached() ? runtime().media().findController(controller) : nullptr;
+    return attached() ? core().system<MediaSystem>().findController(controller) : nullptr;
 }
 
 void Animator::start(bool force) const {
@@ -50,10 +50,10 @@ void Animator::start(bool force) const {
     if (!force && run.controller == controller && !shapeChanged) return;
     run.controller = controller;
     run.layers.clear();
-    run.clock = runtime().time().gameClock();
+    run.clock = core().time().gameClock();
     if (!c) {
         if (!controller.empty())
-            runtime().media().warnOnce("animator controller:" + controller,
+            core().system<MediaSystem>().warnOnce("animator controller:" + controller,
                                        fmt::format("{}: no animator controller named \"{}\"", object().path(), controller));
         return;
     }
@@ -66,7 +66,7 @@ Animator::Parameter* Animator::writable(const std::string& name, AnimatorParamet
     if (const AnimatorController* c = data()) {
         const AnimatorParameter* declared = c->parameter(name);
         if (!declared || declared->type != type) {
-            runtime().media().warnOnce(
+            core().system<MediaSystem>().warnOnce(
                 fmt::format("animator parameter:{}:{}:{}", controller, name, typeName(type)),
                 declared ? fmt::format("{}: animator parameter \"{}\" is a {} parameter, not a {} one", object().path(), name,
                                        typeName(declared->type), typeName(type))
@@ -149,7 +149,7 @@ std::size_t Animator::layerCount() const {
 
 int Animator::layerIndex(std::string_view layerName) const {
     start(false);
-    const AnimatorController* c = attached() ? runtime().media().findController(run_->controller) : nullptr;
+    const AnimatorController* c = attached() ? core().system<MediaSystem>().findController(run_->controller) : nullptr;
     if (!c || c->layers.size() != run_->layers.size()) return -1;
     return c->layerIndex(layerName);
 }
@@ -158,7 +158,7 @@ void Animator::setLayerWeight(int layer, float weight) {
     start(false);
     if (layer < 0 || static_cast<std::size_t>(layer) >= run_->layers.size()) {
         if (attached())
-            runtime().media().warnOnce(fmt::format("animator layer:{}:{}", controller, layer),
+            core().system<MediaSystem>().warnOnce(fmt::format("animator layer:{}:{}", controller, layer),
                                        fmt::format("{}: animator has no layer {}", object().path(), layer));
         return;
     }
@@ -169,7 +169,7 @@ void Animator::setLayerWeight(std::string_view layerName, float weight) {
     const int i = layerIndex(layerName);
     if (i < 0) {
         if (attached())
-            runtime().media().warnOnce(fmt::format("animator layer:{}:{}", controller, layerName),
+            core().system<MediaSystem>().warnOnce(fmt::format("animator layer:{}:{}", controller, layerName),
                                        fmt::format("{}: animator has no layer \"{}\"", object().path(), layerName));
         return;
     }
@@ -186,7 +186,7 @@ float Animator::layerWeight(std::string_view layerName) const { return layerWeig
 
 AnimatorStateInfo Animator::currentState(int layer) const {
     start(false);
-    const AnimatorController* c = attached() ? runtime().media().findController(run_->controller) : nullptr;
+    const AnimatorController* c = attached() ? core().system<MediaSystem>().findController(run_->controller) : nullptr;
     if (!c || c->layers.size() != run_->layers.size() || layer < 0 || static_cast<std::size_t>(layer) >= run_->layers.size())
         return {};
     const LayerRun& run = run_->layers[static_cast<std::size_t>(layer)];
@@ -198,12 +198,12 @@ AnimatorStateInfo Animator::currentState(int layer) const {
 bool Animator::play(std::string_view stateName, int layer) {
     if (!attached()) return false;
     start(false);
-    const AnimatorController* c = runtime().media().findController(run_->controller);
+    const AnimatorController* c = core().system<MediaSystem>().findController(run_->controller);
     const int state = c && layer >= 0 && static_cast<std::size_t>(layer) < run_->layers.size()
                           ? c->layers[static_cast<std::size_t>(layer)].stateIndex(stateName)
                           : -1;
     if (state < 0) {
-        runtime().log().warningf("{}: animator has no state \"{}\" on layer {}", object().path(), stateName, layer);
+        core().log().warningf("{}: animator has no state \"{}\" on layer {}", object().path(), stateName, layer);
         return false;
     }
     LayerRun& run = run_->layers[static_cast<std::size_t>(layer)];
@@ -260,10 +260,10 @@ void Animator::advance() {
     if (!link_.joined()) return;
     start(false);
     Run& r = *run_;
-    const double now = runtime().time().gameClock();
+    const double now = core().time().gameClock();
     const double delta = std::max(0.0, (now - r.clock) * speed);
     r.clock = now;
-    const AnimatorController* c = runtime().media().findController(r.controller);
+    const AnimatorController* c = core().system<MediaSystem>().findController(r.controller);
     if (!c) return;
     for (std::size_t i = 0; i < r.layers.size(); ++i) {
         const AnimatorLayer& layer = c->layers[i];

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
@@ -12,7 +12,7 @@ HAULAGE_REGISTER(AudioSource);
 AudioSource::~AudioSource() { link_.leave(*this); }
 
 void AudioSource::activated() {
-    link_.join(*this, runtime().media());
+    link_.join(*this, core().system<MediaSystem>());
     if (playOnAwake && !clip.empty()) play();
 }
 
@@ -21,12 +21,12 @@ void AudioSource::deactivated() {
     link_.leave(*this);
 }
 
-double AudioSource::now() const { return attached() ? runtime().time().realClock() : 0.0; }
+double AudioSource::now() const { return attached() ? core().time().realClock() : 0.0; }
 
 bool AudioSource::canPlay(const std::string& what) const {
     if (!attached()) return false;
     if (object().activeInHierarchy()) return true;
-    runtime().log().warningf("{}: cannot play \"{}\": the object is not active", object().path(), what);
+    core().log().warningf("{}: cannot play \"{}\": the object is not active", object().path(), what);
     return false;
 }
 
@@ -34,7 +34,7 @@ void AudioSource::play() {
     if (clip.empty() || !canPlay(clip)) return;
     Sounds& s = *sounds_;
     s.playing = true;
-    s.own = AudioVoice{clip, now(), runtime().media().clipLength(clip), 1.0f, false};
+    s.own = AudioVoice{clip, now(), core().system<MediaSystem>().clipLength(clip), 1.0f, false};
 }
 
 void AudioSource::stop() {
@@ -46,7 +46,7 @@ void AudioSource::playOneShot(const std::string& clipName) { playOneShot(clipNam
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     if (!canPlay(clipName)) return;
-    sounds_->shots.push_back(AudioVoice{clipName, now(), runtime().media().clipLength(clipName), volumeScale, true});
+    sounds_->shots.push_back(AudioVoice{clipName, now(), core().system<MediaSystem>().clipLength(clipName), volumeScale, true});
 }
 
 bool AudioSource::ended(const AudioVoice& v, double at) const {
@@ -82,7 +82,7 @@ std::vector<AudioVoice> AudioSource::voices() const {
 float AudioSource::effectiveVolume() const {
     if (mute || !attached()) return 0;
     const float own = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    return own * runtime().media().listenerVolume();
+    return own * core().system<MediaSystem>().listenerVolume();
 }
 
 void AudioSource::advance() {

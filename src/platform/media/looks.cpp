@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/scene/json_doc.h"
+#include "platform/core/json_doc.h"
 
 namespace haulage {
 

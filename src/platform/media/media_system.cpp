@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/media/animation_player.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
@@ -14,7 +14,7 @@
 
 namespace haulage {
 
-MediaSystem::MediaSystem(Runtime& runtime) : runtime_(runtime) {}
+MediaSystem::MediaSystem(RuntimeCore& runtime) : runtime_(runtime) {}
 
 void MediaSystem::addClip(const std::string& name, float seconds, std::string definedAt) {
     if (!std::isfinite(seconds) || seconds < 0) {

@@ -22,7 +22,7 @@
 
 namespace haulage {
 
-class Runtime;
+class RuntimeCore;
 class AnimationPlayer;
 class Animator;
 class AudioSource;
@@ -44,11 +44,11 @@ struct RenderSettings {
 
 class MediaSystem final : public FrameSystem {
 public:
-    explicit MediaSystem(Runtime& runtime);
+    explicit MediaSystem(RuntimeCore& runtime);
     MediaSystem(const MediaSystem&) = delete;
     MediaSystem& operator=(const MediaSystem&) = delete;
 
-    Runtime& runtime() const { return runtime_; }
+    RuntimeCore& runtime() const { return runtime_; }
 
     // ---- audio clips ----------------------------------------------------------------------
     /// Adds a clip, or changes the length of the one of that name. A length that is negative or
@@ -112,7 +112,7 @@ public:
     void warnOnce(const std::string& key, std::string_view text);
 
 private:
-    Runtime& runtime_;
+    RuntimeCore& runtime_;
     std::map<std::string, AudioClip, std::less<>> clips_;
     std::filesystem::path audioFolder_;
     std::map<std::string, AnimationClip, std::less<>> animationClips_;
@@ -147,7 +147,7 @@ class MediaLink {
 public:
     MediaLink() = default;
     MediaLink(const MediaLink&) {}
-    MediaLink& operator=(const MediaLink&) { return *this; }
+    MediaLink& operator=(const MediaLink&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment): a link is never copied
 
     void join(T& self, MediaSystem& media) {
         if (media_) return;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
@@ -11,7 +11,7 @@ HAULAGE_REGISTER(ParticleSystem);
 ParticleSystem::~ParticleSystem() { link_.leave(*this); }
 
 void ParticleSystem::activated() {
-    link_.join(*this, runtime().media());
+    link_.join(*this, core().system<MediaSystem>());
     if (playOnAwake) play();
 }
 
@@ -21,17 +21,17 @@ void ParticleSystem::deactivated() {
 }
 
 double ParticleSystem::elapsed() const {
-    return attached() ? runtime().time().gameClock() - run_->startedAt : 0.0;
+    return attached() ? core().time().gameClock() - run_->startedAt : 0.0;
 }
 
 void ParticleSystem::play() {
     if (!attached() || isPlaying()) return;
     if (!object().activeInHierarchy()) {
-        runtime().log().warningf("{}: cannot play particles: the object is not active", object().path());
+        core().log().warningf("{}: cannot play particles: the object is not active", object().path());
         return;
     }
     run_->playing = true;
-    run_->startedAt = runtime().time().gameClock();
+    run_->startedAt = core().time().gameClock();
 }
 
 void ParticleSystem::stop() { run_->playing = false; }

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/physics/physics_internal.h"
 
 namespace haulage {
@@ -28,7 +28,7 @@ CharacterMover::~CharacterMover() {
     if (state_->world) state_->world->remove(*state_);
 }
 
-void CharacterMover::activated() { runtime().physics().impl().add(*state_); }
+void CharacterMover::activated() { core().system<PhysicsWorld>().impl().add(*state_); }
 
 void CharacterMover::deactivated() {
     if (state_->world) state_->world->remove(*state_);
@@ -198,7 +198,7 @@ float horizontalDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec3
 
 void CharacterMover::move(const Vec3& motion) {
     State& s = *state_;
-    const double dt = attached() ? runtime().time().frameTime() : 0.0;
+    const double dt = attached() ? core().time().frameTime() : 0.0;
     if (!attached()) return;
     Transform& t = transform();
     const Vec3 before = t.position();

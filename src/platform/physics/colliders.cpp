@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigid_body.h"
 
@@ -32,7 +32,7 @@ RigidBody* Collider::attachedRigidBody() const {
     return attached() ? object().getComponentInParent<RigidBody>() : nullptr;
 }
 
-void Collider::activated() { runtime().physics().impl().add(*state_); }
+void Collider::activated() { core().system<PhysicsWorld>().impl().add(*state_); }
 
 void Collider::deactivated() {
     if (state_->world) state_->world->remove(*state_);

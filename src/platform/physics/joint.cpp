@@ -4,7 +4,7 @@
 #include "platform/physics/joint.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/physics/physics_internal.h"
 
 namespace haulage {
@@ -23,7 +23,7 @@ Joint::~Joint() {
     if (state_->world) state_->world->remove(*state_);
 }
 
-void Joint::activated() { runtime().physics().impl().add(*state_); }
+void Joint::activated() { core().system<PhysicsWorld>().impl().add(*state_); }
 
 void Joint::deactivated() {
     if (state_->world) state_->world->remove(*state_);

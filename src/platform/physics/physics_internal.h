@@ -215,12 +215,12 @@ struct Overlap {
 };
 
 struct PhysicsWorld::Impl {
-    explicit Impl(Runtime& rt);
+    explicit Impl(RuntimeCore& rt);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    Runtime& runtime;
+    RuntimeCore& runtime;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

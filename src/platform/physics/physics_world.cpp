@@ -12,7 +12,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/physics/physics_internal.h"
 
 namespace haulage {
@@ -55,7 +55,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 // ---- the world -------------------------------------------------------------------------------
 
-PhysicsWorld::Impl::Impl(Runtime& rt) : runtime(rt) {
+PhysicsWorld::Impl::Impl(RuntimeCore& rt) : runtime(rt) {
     collide.fill(kAllLayers);
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -91,7 +91,7 @@ PhysicsWorld::Impl::~Impl() {
     }
 }
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
+PhysicsWorld::PhysicsWorld(RuntimeCore& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }

@@ -13,7 +13,7 @@
 
 namespace haulage {
 
-class Runtime;
+class RuntimeCore;
 class Object;
 class Collider;
 
@@ -32,7 +32,7 @@ struct RaycastHit {
 
 class PhysicsWorld : public FrameSystem {
 public:
-    explicit PhysicsWorld(Runtime& runtime);
+    explicit PhysicsWorld(RuntimeCore& runtime);
     ~PhysicsWorld() override;
 
     /// One fixed step: pushes moved transforms and changed settings to the simulation, steps

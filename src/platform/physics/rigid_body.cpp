@@ -5,7 +5,7 @@
 #include "platform/physics/rigid_body.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/physics/physics_internal.h"
 
 namespace haulage {
@@ -34,7 +34,7 @@ RigidBody::~RigidBody() {
     if (state_->world) state_->world->remove(*state_);
 }
 
-void RigidBody::activated() { runtime().physics().impl().add(*state_); }
+void RigidBody::activated() { core().system<PhysicsWorld>().impl().add(*state_); }
 
 void RigidBody::deactivated() {
     if (state_->world) state_->world->remove(*state_);

@@ -10,8 +10,9 @@
 #include <fmt/ranges.h>
 
 #include "platform/core/class_info.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/core/scene_event.h"
+#include "platform/core/world.h"
 #include "platform/media/media_system.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/media/model_file.h"
@@ -318,7 +319,7 @@ void FileBuilder::applyComponent(const JsonNode& node, Object& o, const std::str
 
 void FileBuilder::checkAudioClip(const Value& clip, const Where& w) {
     const std::string* name = clip.get<std::string>();
-    if (name && !name->empty() && !world_.runtime().media().findClip(*name)) fail(w, fmt::format("no audio clip named \"{}\"", *name));
+    if (name && !name->empty() && !world_.core().system<MediaSystem>().findClip(*name)) fail(w, fmt::format("no audio clip named \"{}\"", *name));
 }
 
 Value FileBuilder::convert(const FieldType& type, const JsonNode& in, const Where& w) {
@@ -731,11 +732,27 @@ Object& Content::buildPrefabDocument(const JsonNode& doc, const std::string& pat
     return *root;
 }
 
+namespace {
+/// A world and media library of its own, quiet, for building every file once: nothing built
+/// is ever activated, so it needs no physics, input or services.
+class ScratchCore : public RuntimeCore {
+public:
+    ScratchCore() : RuntimeCore(nullptr) {
+        log_.setEchoToStderr(false);
+        world_ = std::make_unique<World>(*this);
+        provide(&media_);
+    }
+    ~ScratchCore() { world_.reset(); }
+    MediaSystem& media() { return media_; }
+
+private:
+    MediaSystem media_{*this};
+};
+}  // namespace
+
 std::string Content::validateAll() const {
     try {
-        Runtime::Options quiet;
-        quiet.logToStderr = false;
-        Runtime scratch(quiet);
+        ScratchCore scratch;
         loadMediaLibrary(root_, scratch.media());
         if (auto missing = missingAudioFile(root_, scratch.media()); !missing.empty()) return missing;
         auto copy = std::make_shared<Content>(root_);

@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
-#include "platform/scene/json_doc.h"
+#include "platform/core/json_doc.h"
 #include "platform/scene/scenes.h"
 
 namespace haulage {

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/json_doc.h"
 #include "platform/media/animation_clip.h"
 #include "platform/media/animator_controller.h"
 #include "platform/media/media_system.h"
-#include "platform/scene/json_doc.h"
 
 namespace haulage {
 

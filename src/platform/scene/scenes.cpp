@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
+#include "platform/store/settings_store.h"
 
 namespace haulage {
 
@@ -74,9 +75,9 @@ void Scenes::loadNow(int buildIndex) {
     }
     World& world = runtime_.world();
     world.unloadScene();
-    runtime_.input().setCursorLocked(false);  // a new scene starts with the cursor free
+    runtime_.system<Input>().setCursorLocked(false);  // a new scene starts with the cursor free
     // Everything the old scene stored, up to its last "when disabled", is made durable first.
-    runtime_.syncStore();
+    if (SettingsStore* store = runtime_.store()) store->sync();
     current_ = buildIndex;
     currentName_ = it->second->name();
     SceneBuilder builder(world);

@@ -11,7 +11,7 @@
 
 namespace haulage {
 
-class Runtime;
+class RuntimeCore;
 class World;
 class Object;
 
@@ -73,7 +73,7 @@ private:
 
 class Scenes {
 public:
-    explicit Scenes(Runtime& runtime) : runtime_(runtime) {}
+    explicit Scenes(RuntimeCore& runtime) : runtime_(runtime) {}
 
     void add(int buildIndex, std::unique_ptr<SceneSource> source);
     bool has(int buildIndex) const { return sources_.count(buildIndex) != 0; }
@@ -104,7 +104,7 @@ public:
     void loadNow(int buildIndex);
 
 private:
-    Runtime& runtime_;
+    RuntimeCore& runtime_;
     std::map<int, std::unique_ptr<SceneSource>> sources_;
     int pending_ = -1;
     std::shared_ptr<LoadOperation> background_;

@@ -6,7 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
+#include "platform/services/services_factory.h"
 #include "platform/services/services_internal.h"
 
 namespace haulage {
@@ -152,7 +153,11 @@ void Core::releaseScreen(std::uint64_t token) {
 
 // ---- Services ------------------------------------------------------------------------------
 
-Services::Services(Runtime& runtime, std::shared_ptr<Simulation> simulation)
+std::unique_ptr<Services> simulatedServices(RuntimeCore& core) {
+    return std::make_unique<Services>(core, std::make_shared<Simulation>());
+}
+
+Services::Services(RuntimeCore& runtime, std::shared_ptr<Simulation> simulation)
     : core_(std::make_shared<services_detail::Core>(runtime, std::move(simulation))),
       ads_(std::make_unique<services_detail::SimulatedAds>(core_)),
       consent_(std::make_unique<services_detail::SimulatedConsent>(core_)),

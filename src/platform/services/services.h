@@ -30,7 +30,7 @@
 
 namespace haulage {
 
-class Runtime;
+class RuntimeCore;
 
 enum class AdFormat { Banner, Mrec, Interstitial, Rewarded, AppOpen };
 inline constexpr std::array<AdFormat, 5> kAdFormats = {AdFormat::Banner, AdFormat::Mrec, AdFormat::Interstitial,
@@ -214,7 +214,7 @@ class SimulatedRandom;
 
 class Services : public FrameSystem {
 public:
-    Services(Runtime& runtime, std::shared_ptr<Simulation> simulation);
+    Services(RuntimeCore& runtime, std::shared_ptr<Simulation> simulation);
     ~Services() override;
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;

@@ -16,7 +16,7 @@
 #include "platform/services/services.h"
 
 namespace haulage {
-class Runtime;
+class RuntimeCore;
 }
 
 namespace haulage::services_detail {
@@ -27,9 +27,9 @@ class SimBanner;
 std::int64_t daysFromCivil(std::int64_t year, int month, int day);
 
 struct Core {
-    Core(Runtime& rt, std::shared_ptr<Simulation> simulation) : runtime(rt), sim(std::move(simulation)) {}
+    Core(RuntimeCore& rt, std::shared_ptr<Simulation> simulation) : runtime(rt), sim(std::move(simulation)) {}
 
-    Runtime& runtime;
+    RuntimeCore& runtime;
     std::shared_ptr<Simulation> sim;
 
     /// The real clock of the runtime.

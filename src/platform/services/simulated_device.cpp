@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/services/services_internal.h"
 
 extern char** environ;

@@ -1,7 +1,7 @@
 #include "platform/ui/button.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
@@ -12,7 +12,7 @@ bool Button::click() {
     ++presses_;
     // Destruction is deferred to the end of the frame, so this button outlives the press even
     // when a listener destroys it; both lists are walked on snapshots.
-    onClick.invoke(runtime().log());
+    onClick.invoke(core().log());
     clicked_.notify();
     return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
@@ -20,7 +20,7 @@ void Dropdown::set(std::int32_t index, bool notify) {
     value_ = index;
     refreshShownValue();
     if (!notify) return;
-    if (attached()) onValueChanged.invoke(runtime().log());
+    if (attached()) onValueChanged.invoke(core().log());
     changed_.notify(value_);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/ui/input_field.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
@@ -29,13 +29,13 @@ void InputField::set(std::string text, bool notify) {
     if (!notify) return;
     // Listeners get this change's text even if one of them changes it again.
     const std::string now = text_;
-    if (attached()) onValueChanged.invoke(runtime().log());
+    if (attached()) onValueChanged.invoke(core().log());
     changed_.notify(now);
 }
 
 void InputField::endEdit() {
     const std::string now = text_;
-    if (attached()) onEndEdit.invoke(runtime().log());
+    if (attached()) onEndEdit.invoke(core().log());
     endEdit_.notify(now);
 }
 

@@ -1,9 +1,9 @@
 #include "platform/ui/rect_transform.h"
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
-#include "platform/input/input.h"
+#include "platform/core/runtime_core.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/screen.h"
 
 namespace haulage {
 
@@ -16,7 +16,7 @@ RectTransform::Rect layoutRect(const Object& o) {
     if (o.getComponent<Canvas>()) {
         // A canvas without a size of its own covers the screen, as it is drawn.
         if (own && own->width > 0 && own->height > 0) return RectTransform::Rect{{0, 0}, {own->width, own->height}};
-        return RectTransform::Rect{{0, 0}, o.runtime().input().screenSize()};
+        return RectTransform::Rect{{0, 0}, o.core().system<Screen>().size};
     }
     const Transform* parent = o.transform().parent();
     const RectTransform::Rect outer = parent ? layoutRect(parent->object()) : RectTransform::Rect{};

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 
 namespace haulage {
 
@@ -21,7 +21,7 @@ void Slider::set(float v, bool notify) {
     if (v == value_) return;
     value_ = v;
     if (!notify) return;
-    if (attached()) onValueChanged.invoke(runtime().log());
+    if (attached()) onValueChanged.invoke(core().log());
     changed_.notify(value_);
 }
 

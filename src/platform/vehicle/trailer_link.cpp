@@ -2,7 +2,7 @@
 
 #include "platform/vehicle/trailer_link.h"
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_scene_manager.h"
@@ -58,7 +58,7 @@ void VehicleCamera::afterEveryFrame() {
     bool smooth = false;
     switch (mode) {
         case VehicleCameraMode::ThirdPerson: {
-            const Input& input = runtime().input();
+            const Input& input = core().system<Input>();
             const float dt = static_cast<float>(time().frameTime());
             if (input.key("MouseRight")) orbitYaw = std::clamp(orbitYaw + input.axis("Mouse X") * orbitSpeed, -180.0f, 180.0f);
             else orbitYaw *= std::exp(-orbitReturn * dt);

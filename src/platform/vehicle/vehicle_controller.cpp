@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/trailer_link.h"
@@ -177,7 +177,7 @@ bool VehicleController::buildWheels() {
 }
 
 void VehicleController::readPlayerInput() {
-    Input& in = runtime().input();
+    Input& in = core().system<Input>();
     const float keyThrottle = ((in.key("Up") || in.key("W")) ? 1.0f : 0.0f) - ((in.key("Down") || in.key("S")) ? 1.0f : 0.0f);
     const float keySteer = ((in.key("Right") || in.key("D")) ? 1.0f : 0.0f) - ((in.key("Left") || in.key("A")) ? 1.0f : 0.0f);
     float mobileThrottle = 0, mobileSteer = 0;
@@ -340,7 +340,7 @@ void VehicleController::shakeOnKnocks(const RigidBody& rb) {
         const float accel = glm::length(velocity - lastVelocity_) / step;
         if (accel > kKnockAccel && sinceKnock_ > 0.3f) {
             const float strength = std::clamp((accel - kKnockAccel) / 120, 0.25f, 1.0f);
-            runtime().input().rumble(strength, 0.15f + 0.35f * strength);
+            core().system<Input>().rumble(strength, 0.15f + 0.35f * strength);
             sinceKnock_ = 0;
         }
     }

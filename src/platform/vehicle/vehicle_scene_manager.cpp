@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/input/input.h"
 #include "platform/vehicle/trailer_link.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -65,7 +65,7 @@ void VehicleSceneManager::everyFrame() { showInterface(); }
 void VehicleSceneManager::showInterface() {
     const bool driving = playerVehicle().get() != nullptr;
     if (Object* ui = drivingUi.get(); ui && hideDrivingUiWithoutVehicle && ui->activeSelf() != driving) ui->setActive(driving);
-    if (!mobileControlsEnabled && runtime().input().touchScreenSeen()) {
+    if (!mobileControlsEnabled && core().system<Input>().touchScreenSeen()) {
         mobileControlsEnabled = true;  // a player on a touch screen drives with the on-screen controls
         log().info("Playing by touch: the on-screen driving controls are on.");
     }
@@ -144,18 +144,18 @@ void MobileDrivingControls::onDisabled() { leaveList(this); }
 // ---- on-screen controls ----------------------------------------------------------------------
 
 float MobileDrivingControls::throttleNow() const {
-    const Input& in = runtime().input();
+    const Input& in = core().system<Input>();
     const float g = std::max(std::clamp(gas, 0.0f, 1.0f), in.key("Gas") ? 1.0f : 0.0f);
     const float b = std::max(std::clamp(brake, 0.0f, 1.0f), in.key("Brake") ? 1.0f : 0.0f);
     return g - b;
 }
 
 float MobileDrivingControls::steerNow() const {
-    const Input& in = runtime().input();
+    const Input& in = core().system<Input>();
     const float arrows = (in.key("SteerRight") ? 1.0f : 0.0f) - (in.key("SteerLeft") ? 1.0f : 0.0f);
     return strongerOf(arrows, strongerOf(in.axis("SteeringWheel"), std::clamp(steer, -1.0f, 1.0f)));
 }
 
-bool MobileDrivingControls::handbrakeNow() const { return handbrake || runtime().input().key("Handbrake"); }
+bool MobileDrivingControls::handbrakeNow() const { return handbrake || core().system<Input>().key("Handbrake"); }
 
 }  // namespace haulage

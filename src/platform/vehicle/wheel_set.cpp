@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
-#include "platform/core/runtime.h"
+#include "platform/core/runtime_core.h"
 #include "platform/physics/physics_internal.h"
 
 namespace haulage {
@@ -193,7 +193,7 @@ struct WheelSetState {
 WheelSet::WheelSet(RigidBody& body, std::vector<WheelMount> wheels, const WheelTuning& t)
     : mounts_(std::move(wheels)), state_(std::make_unique<WheelSetState>()) {
     WheelSetState& s = *state_;
-    PhysicsWorld::Impl& impl = body.runtime().physics().impl();
+    PhysicsWorld::Impl& impl = body.core().system<PhysicsWorld>().impl();
     s.owner = &body;
     s.body = &body.state();
     s.generation = s.body->generation;

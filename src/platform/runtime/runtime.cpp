@@ -1,4 +1,4 @@
-#include "platform/core/runtime.h"
+#include "platform/runtime/runtime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,15 +14,21 @@ namespace haulage {
 
 Runtime::Runtime() : Runtime(Options{}) {}
 
-Runtime::Runtime(Options options) : options_(options), scheduler_(log_) {
+Runtime::Runtime(Options options) : RuntimeCore(this), options_(std::move(options)) {
     log_.setEchoToStderr(options_.logToStderr);
     log_.setStampSource([this] { return std::pair<std::uint64_t, double>{time_.frameCount(), time_.realClock()}; });
     input_ = std::make_unique<Input>();
-    services_ = std::make_unique<Services>(*this, std::make_shared<Simulation>());
+    services_ = options_.services ? options_.services(*this) : simulatedServices(*this);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     media_ = std::make_unique<MediaSystem>(*this);
     world_ = std::make_unique<World>(*this);
     scenes_ = std::make_unique<Scenes>(*this);
+    provide(input_.get());
+    provide(&input_->screen());
+    provide(services_.get());
+    provide(physics_.get());
+    provide(media_.get());
+    provide(scenes_.get());
     addSystem(*input_);  // first: the frame's input is settled before anything reads it
     addSystem(*services_);  // then the services' completions and events that are due
     addSystem(*physics_);

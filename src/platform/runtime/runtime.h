@@ -1,6 +1,7 @@
 #pragma once
-// The runtime: owns the world, time, timed sequences, scenes, physics and the log, and runs
-// the frame.
+// The runtime: owns the world, time, timed sequences, scenes, physics, media, input and the log,
+// is handed the services, and runs the frame. It sits above every layer it steps; those reach
+// what they share through RuntimeCore.
 
 #include <functional>
 #include <memory>
@@ -8,9 +9,11 @@
 
 #include "platform/core/frame_system.h"
 #include "platform/core/log.h"
+#include "platform/core/runtime_core.h"
 #include "platform/core/sequence.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/services/services_factory.h"
 
 namespace haulage {
 
@@ -22,7 +25,7 @@ class SettingsStore;
 class Services;
 class Simulation;
 
-class Runtime {
+class Runtime : public RuntimeCore {
 public:
     struct Options {
         /// Headless and scripted runs use a fixed simulated frame time; windowed runs the wall clock.
@@ -32,6 +35,8 @@ public:
         /// steady clock.
         std::function<double()> wallClock;
         bool logToStderr = true;
+        /// Makes the services behind the game; null: the simulated ones.
+        ServicesFactory services = nullptr;
     };
 
     Runtime();
@@ -40,11 +45,6 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    Log& log() { return log_; }
-    Time& time() { return time_; }
-    const Time& time() const { return time_; }
-    Scheduler& scheduler() { return scheduler_; }
-    World& world() { return *world_; }
     Scenes& scenes() { return *scenes_; }
     PhysicsWorld& physics() { return *physics_; }
     MediaSystem& media() { return *media_; }
@@ -56,7 +56,6 @@ public:
 
     /// The stored settings, synced before every scene load and on pause and quit. May be null.
     void setStore(SettingsStore* store) { store_ = store; }
-    SettingsStore* store() const { return store_; }
     void syncStore();
 
     /// Systems take their turn at fixed points of the frame, in the order they were added.
@@ -86,17 +85,12 @@ private:
     void deliverPause(bool paused);
 
     Options options_;
-    Log log_;
-    Time time_;
-    Scheduler scheduler_;  // before the world: the world's behaviours stop their sequences as they go
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<MediaSystem> media_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Services> services_;
-    std::unique_ptr<World> world_;
     std::unique_ptr<Scenes> scenes_;
     std::vector<FrameSystem*> systems_;
-    SettingsStore* store_ = nullptr;
     std::vector<bool> pendingPause_;
     bool paused_ = false;
     bool quitRequested_ = false;
