@@ -23,6 +23,7 @@
 #include "platform/desktop/bindings.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
+#include "offscreen_window.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -85,10 +86,8 @@ struct ControlsStage : ::testing::Test {
     Runtime rt{quiet()};
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string why;
-        window = DesktopWindow::open({"test", 320, 240, false, false, ""}, why);
+        window = offscreenWindow(320, 240, why);
         if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
         window->attach(rt);
     }
@@ -423,10 +422,8 @@ TEST_F(ControlsStage, F1ShowsTheControlsForWhatThePlayerDoesFromTheLiveBindings)
 
 TEST(ControlsInTheWorlds, TheHelpFollowsWhatTheGameReadsInTheDrivingYardTheWalkingYardAndAMenu) {
     ConfigFolder config;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    auto window = DesktopWindow::open({"test", 480, 270, false, false, ""}, why);
+    auto window = offscreenWindow(480, 270, why);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
     const struct {
         int scene;

@@ -12,6 +12,7 @@
 #include "platform/automation/session.h"
 #include "platform/runtime/runtime.h"
 #include "platform/desktop/window.h"
+#include "offscreen_window.h"
 
 namespace haulage::testing {
 
@@ -22,9 +23,7 @@ struct OffscreenGame {
     std::unique_ptr<Session> session;
 
     OffscreenGame(int width, int height) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        window = DesktopWindow::open(DesktopWindow::Options{"test", width, height, false, false, "", false}, why);
+        window = offscreenWindow(width, height, why);
         if (!window || !mkdtemp(dir.data())) return;
         Session::Options so;
         so.dataDir = dir;

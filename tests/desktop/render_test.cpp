@@ -30,6 +30,7 @@
 #include "platform/desktop/scene_view.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
+#include "offscreen_window.h"
 #include "platform/media/camera.h"
 #include "platform/media/light.h"
 #include "platform/media/media_system.h"
@@ -47,16 +48,8 @@ using Pixel = std::array<std::uint8_t, 4>;
 int brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
 
 std::unique_ptr<DesktopWindow> openWindow(int width, int height, bool lowQuality = false) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    DesktopWindow::Options o;
-    o.title = "test";
-    o.width = width;
-    o.height = height;
-    o.vsync = false;
-    o.lowQuality = lowQuality;
-    return DesktopWindow::open(o, why);
+    return offscreenWindow(width, height, why, lowQuality);
 }
 
 /// Where a world point shows in a `width` by `height` picture of `view` (x right, y down).

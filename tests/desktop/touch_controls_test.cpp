@@ -13,6 +13,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
+#include "offscreen_window.h"
 #include "platform/input/hold_button.h"
 #include "platform/input/input.h"
 #include "platform/media/camera.h"
@@ -37,10 +38,8 @@ struct HoldStage : ::testing::Test {
     HoldButton* gas = nullptr;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string why;
-        window = DesktopWindow::open({"test", 320, 240, false, false, ""}, why);
+        window = offscreenWindow(320, 240, why);
         if (!window) GTEST_SKIP() << "no OpenGL context here: " << why;
         window->attach(rt);
         rt.world().create("Eye").addComponent<Camera>();

@@ -18,6 +18,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
+#include "offscreen_window.h"
 #include "platform/input/input.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/button.h"
@@ -43,12 +44,6 @@ Runtime::Options quiet() {
     Runtime::Options o;
     o.logToStderr = false;
     return o;
-}
-
-std::unique_ptr<DesktopWindow> offscreenWindow(int width, int height, std::string& why) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    return DesktopWindow::open({"test", width, height, false, false, "", false}, why);
 }
 
 void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }

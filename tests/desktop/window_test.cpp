@@ -31,6 +31,7 @@
 #include "platform/desktop/sound_output.h"
 #include "platform/desktop/widget_layer.h"
 #include "platform/desktop/window.h"
+#include "offscreen_window.h"
 #include "platform/input/free_look_rig.h"
 #include "platform/input/input.h"
 #include "platform/input/on_screen_joystick.h"
@@ -60,13 +61,6 @@ Runtime::Options quiet() {
     Runtime::Options o;
     o.logToStderr = false;
     return o;
-}
-
-/// A window drawn offscreen, sound to nowhere; null (and `why`) where no OpenGL context can be made.
-std::unique_ptr<DesktopWindow> offscreenWindow(const DesktopWindow::Options& options, std::string& why) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    return DesktopWindow::open(options, why);
 }
 
 /// A 320 by 240 window on a runtime with a camera looking along +Z from 10 m behind the origin,
