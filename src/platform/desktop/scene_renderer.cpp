@@ -22,7 +22,8 @@ namespace {
 
 constexpr int kMaxLamps = 8;
 constexpr int kTextureSize = 256;  // a camera drawing into a texture (the minimap)
-constexpr float kThinnest = 0.1f;  // metres: a thinner piece casts no shadow
+constexpr float kThinnest = 0.1f;  // metres: a thinner piece lies flat
+constexpr float kFlatness = 0.05f;  // a piece this much lower than it is wide lies flat too (a slab of ground)
 
 // ---- shaders ---------------------------------------------------------------------------------
 
@@ -274,6 +275,20 @@ using Vertices = std::vector<float>;
 
 void vertex(Vertices& out, const Vec3& p, const Vec3& n, Vec2 uv = Vec2(0)) { out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y}); }
 
+/// Winds every triangle counter-clockwise seen from outside (the side its normals point to), as
+/// models are: the solids' back faces are culled.
+Vertices outward(Vertices v) {
+    constexpr std::size_t kStride = 8;
+    for (std::size_t t = 0; t + 3 * kStride <= v.size(); t += 3 * kStride) {
+        auto at = [&](std::size_t k, std::size_t offset) { return Vec3(v[t + k * kStride + offset], v[t + k * kStride + offset + 1], v[t + k * kStride + offset + 2]); };
+        const Vec3 facing = glm::cross(at(1, 0) - at(0, 0), at(2, 0) - at(0, 0));
+        if (glm::dot(facing, at(0, 3) + at(1, 3) + at(2, 3)) < 0)
+            std::swap_ranges(v.begin() + static_cast<std::ptrdiff_t>(t + kStride), v.begin() + static_cast<std::ptrdiff_t>(t + 2 * kStride),
+                             v.begin() + static_cast<std::ptrdiff_t>(t + 2 * kStride));
+    }
+    return v;
+}
+
 Vertices boxVertices() {
     Vertices out;
     for (int axis = 0; axis < 3; ++axis)
@@ -334,6 +349,16 @@ Vertices cylinderVertices() {
 /// takes their square roots: a gamma of 2, close to the screen's own and cheap to work out).
 Vec3 linear(const Vec3& c) { return glm::max(c, Vec3(0)) * glm::max(c, Vec3(0)); }
 Vec4 linear(const Vec4& c) { return Vec4(linear(Vec3(c)), c.w); }
+
+/// Whether a piece whose own box measures `size`, placed by `world`, lies flat: lower than
+/// `kThinnest`, or much lower than it is wide.
+bool liesFlat(const Mat4& world, const Vec3& size) {
+    const auto extent = [&](int axis) {
+        return std::abs(world[0][axis]) * size.x + std::abs(world[1][axis]) * size.y + std::abs(world[2][axis]) * size.z;
+    };
+    const float height = extent(1);
+    return height < kThinnest || height <= kFlatness * std::max(extent(0), extent(2));
+}
 
 bool isLamp(const std::string& material) { return material == "lamp_head" || material == "lamp_tail"; }
 
@@ -439,9 +464,9 @@ SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
         m.vertexCount = static_cast<int>(v.size() / 8);
         m.vertices = v;
     };
-    upload(box_, boxVertices());
-    upload(sphere_, sphereVertices());
-    upload(cylinder_, cylinderVertices());
+    upload(box_, outward(boxVertices()));
+    upload(sphere_, outward(sphereVertices()));
+    upload(cylinder_, outward(cylinderVertices()));
     glGenVertexArrays(1, &skyArray_);
 
     glGenVertexArrays(1, &pointArray_);
@@ -751,7 +776,7 @@ std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat
     std::vector<std::pair<float, const Batch*>> near;
     for (const auto& [cell, batches] : batches_)
         for (const Batch& b : batches) {
-            if (castersOnly && !b.casts) continue;
+            if (castersOnly && b.flat) continue;
             if (glm::length(glm::clamp(eye, b.boundsMin, b.boundsMax) - eye) > farthest) continue;
             // Ordered by the middle, as the single shapes are: the wide ground comes after what stands on it.
             const float distance = glm::length((b.boundsMin + b.boundsMax) * 0.5f - eye);
@@ -802,10 +827,10 @@ void SceneRenderer::updateBatches(const SceneView& view) {
             std::vector<float> vertices;
             std::vector<std::uint32_t> indices;
         };
-        std::map<std::pair<bool, Surface>, Gathered> bySurface;  // casting or not, and the look
+        std::map<std::pair<bool, Surface>, Gathered> bySurface;  // flat or not, and the look
         for (std::size_t i : members) {
             piecesOf(view.shapes[i], false, false, plain, [&](const Piece& piece) {
-                Gathered& g = bySurface[{piece.casts, *piece.surface}];
+                Gathered& g = bySurface[{piece.flat, *piece.surface}];
                 const std::vector<float>& from = piece.mesh ? piece.mesh->vertices : piece.part->vertices;
                 const auto first = static_cast<std::uint32_t>(g.vertices.size() / 8);
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
@@ -814,17 +839,21 @@ void SceneRenderer::updateBatches(const SceneView& view) {
                     const Vec3 n = normal * Vec3(from[v + 3], from[v + 4], from[v + 5]);
                     g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, from[v + 6], from[v + 7]});
                 }
+                const std::size_t start = g.indices.size();
                 if (piece.mesh) {
                     for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(piece.mesh->vertexCount); ++k) g.indices.push_back(first + k);
                 } else {
                     for (std::uint32_t k : piece.part->indices) g.indices.push_back(first + k);
                 }
+                // In the world a mirrored piece winds the other way round: turn its triangles back.
+                if (glm::determinant(glm::mat3(piece.world)) < 0)
+                    for (std::size_t t = start; t + 2 < g.indices.size(); t += 3) std::swap(g.indices[t + 1], g.indices[t + 2]);
             });
         }
         for (auto& [kind, g] : bySurface) {
             if (g.indices.empty()) continue;
             Batch b;
-            b.casts = kind.first;
+            b.flat = kind.first;
             b.surface = kind.second;
             b.indexCount = static_cast<int>(g.indices.size());
             b.boundsMin = b.boundsMax = Vec3(g.vertices[0], g.vertices[1], g.vertices[2]);
@@ -865,7 +894,12 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
                               const std::function<void()>& sky) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // the eye's Z flip turns windings round
+    // Back faces are not drawn: a closed part's far side, a slab's underside. Projections turn
+    // windings round, so the view's mirroring is read off the whole matrix.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    viewMirrors_ = glm::determinant(viewProjection) > 0;
+    frontFace_ = 0;
     glUseProgram(lit_.id);
     glUniformMatrix4fv(lit_["viewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniformMatrix4fv(lit_["sunViewProjection"], 1, GL_FALSE, glm::value_ptr(pass.sunViewProjection));
@@ -908,26 +942,60 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
         glUniform3fv(lit_["lampColor"], n, glm::value_ptr(colors[0]));
     }
 
-    // Nearest first, so hidden surfaces are not shaded; see-through ones farthest first. The
-    // merged scenery first: it is most of what is near.
+    // Nearest first, so hidden surfaces are not shaded: what stands (the merged scenery, most of
+    // what is near, then the single shapes), then what lies flat, the highest layer first, so that
+    // a marking hides the road under it and the road the ground. See-through ones come last,
+    // farthest first.
     surfaceSet_ = false;
     const Mat4 identity(1.0f);
     const glm::mat3 identityNormal(1.0f);
     bool batchPlaced = false;
-    for (const Batch* b : visibleBatches(viewProjection, eye, pass.sky.fogEnd)) {
+    auto drawBatch = [&](const Batch& b) {
         if (!batchPlaced) {
             glUniformMatrix4fv(litAt_.model, 1, GL_FALSE, glm::value_ptr(identity));
             glUniformMatrix3fv(litAt_.normalMatrix, 1, GL_FALSE, glm::value_ptr(identityNormal));
             batchPlaced = true;
         }
-        setSurface(b->surface);
-        glBindVertexArray(b->vertexArray);
-        glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
+        setSurface(b.surface);
+        faceFront(identity);
+        glBindVertexArray(b.vertexArray);
+        glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
+    };
+    auto drawSolid = [&](const Shape& s) {
+        drawShape(s, false, false, pass);
+        batchPlaced = false;
+    };
+    struct Layer {
+        float top;
+        const Batch* batch;
+        const Shape* shape;
+    };
+    std::vector<Layer> flat;
+    for (const Batch* b : visibleBatches(viewProjection, eye, pass.sky.fogEnd)) {
+        if (b->flat)
+            flat.push_back({b->boundsMax.y, b, nullptr});
+        else
+            drawBatch(*b);
     }
     const std::vector<const Shape*> shown = visible(view, viewProjection, eye, pass.sky.fogEnd);
-    for (const Shape* s : shown)
-        if (!s->translucent) drawShape(*s, false, false, pass);
+    for (const Shape* s : shown) {
+        if (s->translucent) continue;
+        if (s->modelFile.empty() && liesFlat(s->model, Vec3(1))) {
+            const float height = std::abs(s->model[0].y) + std::abs(s->model[1].y) + std::abs(s->model[2].y);
+            flat.push_back({s->model[3].y + height * 0.5f, nullptr, s});
+        } else {
+            drawSolid(*s);
+        }
+    }
+    std::stable_sort(flat.begin(), flat.end(), [](const Layer& a, const Layer& b) { return a.top > b.top; });
+    for (const Layer& l : flat) {
+        if (l.batch)
+            drawBatch(*l.batch);
+        else
+            drawSolid(*l.shape);
+    }
+    glDisable(GL_CULL_FACE);  // the sky's triangle and see-through parts show both sides
     if (sky) sky();
     glUseProgram(lit_.id);
     surfaceSet_ = false;
@@ -965,9 +1033,17 @@ void SceneRenderer::setSurface(const Surface& s) {
     glUniform1f(litAt_.grain, s.grain);
 }
 
+void SceneRenderer::faceFront(const Mat4& world) {
+    const bool mirrored = glm::determinant(glm::mat3(world)) < 0;
+    const int face = viewMirrors_ != mirrored ? GL_CW : GL_CCW;
+    if (face == frontFace_) return;
+    frontFace_ = face;
+    glFrontFace(static_cast<GLenum>(face));
+}
+
 void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass) {
     piecesOf(s, depthOnly, translucentPass, pass, [&](const Piece& piece) {
-        if (depthOnly && !piece.casts) return;
+        if (depthOnly && piece.flat) return;
         if (depthOnly) {
             glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(piece.world));
         } else {
@@ -975,6 +1051,7 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
             glUniformMatrix3fv(litAt_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
             setSurface(*piece.surface);
+            if (!translucentPass) faceFront(piece.world);
         }
         if (piece.mesh) {
             glBindVertexArray(piece.mesh->vertexArray);
@@ -1014,7 +1091,7 @@ void SceneRenderer::piecesOf(const Shape& s, bool depthOnly, bool translucentPas
         }
         piece.world = s.model;
         piece.mesh = &mesh(s.kind);
-        piece.casts = std::abs(s.model[0].y) + std::abs(s.model[1].y) + std::abs(s.model[2].y) >= kThinnest;
+        piece.flat = liesFlat(s.model, Vec3(1));
         out(piece);
         return;
     }
@@ -1050,7 +1127,7 @@ void SceneRenderer::piecesOf(const Shape& s, bool depthOnly, bool translucentPas
             piece.world = world[i];
             piece.part = &part;
             const Vec3 size = part.boundsMax - part.boundsMin;  // the part's height in the world
-            piece.casts = std::abs(world[i][0].y) * size.x + std::abs(world[i][1].y) * size.y + std::abs(world[i][2].y) * size.z >= kThinnest;
+            piece.flat = liesFlat(world[i], size);
             out(piece);
         }
     }

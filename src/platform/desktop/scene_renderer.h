@@ -91,7 +91,7 @@ private:
         std::uint32_t vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
         Vec3 boundsMin{0}, boundsMax{0};
-        bool casts = true;  ///< goes into the shadow map
+        bool flat = false;  ///< lies flat (see `Piece::flat`)
     };
     /// One piece of a shape to draw: a unit shape's mesh or a model's part, where it is.
     struct Piece {
@@ -99,9 +99,9 @@ private:
         const Surface* surface = nullptr;  ///< null in the depth-only pass
         const Mesh* mesh = nullptr;
         const ModelPart* part = nullptr;
-        /// Tall enough to cast a shadow worth drawing: the ground, roads, markings and the like
-        /// lie flat and stay out of the shadow map.
-        bool casts = true;
+        /// Lies flat: the ground, roads, markings and the like. Flat pieces stay out of the shadow
+        /// map and are drawn after what stands on them, the highest layer first.
+        bool flat = false;
     };
     using Pieces = std::function<void(const Piece&)>;
     struct Target {
@@ -124,7 +124,7 @@ private:
     /// first, leaving out those drawn from the batches.
     std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest);
     /// The batches inside the view and within `farthest` metres, nearest first (only those that
-    /// cast shadows with `castersOnly`).
+    /// stand, and so cast shadows, with `castersOnly`).
     std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, float farthest,
                                              bool castersOnly = false) const;
     /// Brings the batches up to date with this frame's shapes.
@@ -146,6 +146,11 @@ private:
             worldUv = -1, tiling = -1, uvOffset = -1, grain = -1;
     } litAt_;
     int depthModel_ = -1;
+    /// Back faces are culled in the lit pass of solids. Which winding faces the eye depends on
+    /// whether the view mirrors (the eye's Z flip does) and on whether the piece's own placement does.
+    void faceFront(const Mat4& world);
+    bool viewMirrors_ = false;
+    int frontFace_ = 0;  // the winding GL holds as front, 0 before the pass sets one
     bool surfaceSet_ = false;  // lastSurface_ is what the lit program holds
     Surface lastSurface_;
     int drawCalls_ = 0;
