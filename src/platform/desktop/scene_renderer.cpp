@@ -20,131 +20,11 @@ namespace haulage {
 
 namespace {
 
-constexpr int kMaxLamps = 8;
 constexpr int kTextureSize = 256;  // a camera drawing into a texture (the minimap)
 constexpr float kThinnest = 0.1f;  // metres: a thinner piece lies flat
 constexpr float kFlatness = 0.05f;  // a piece this much lower than it is wide lies flat too (a slab of ground)
 
 // ---- shaders ---------------------------------------------------------------------------------
-
-constexpr const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-layout(location = 2) in vec2 uv;
-uniform mat4 model;
-uniform mat3 normalMatrix;
-uniform mat4 viewProjection;
-uniform mat4 sunViewProjection;
-uniform int worldUv;      // unit shapes: the texture is laid in metres over the world
-uniform vec2 tiling;
-uniform vec2 uvOffset;
-uniform vec3 eye;
-uniform vec3 sunDirection;
-uniform vec3 sunColor;
-uniform vec3 skyAmbient;
-uniform vec3 groundAmbient;
-out vec3 worldPos;
-out vec3 worldNormal;
-out vec2 texUv;
-out vec4 sunPos;
-out vec3 litAmbient;  // the sky's light and the sun's, before the shadow: flat faces light evenly
-out vec3 litSun;
-out float facing;
-void main() {
-    vec4 w = model * vec4(position, 1.0);
-    worldPos = w.xyz;
-    vec3 normalOut = normalize(normalMatrix * normal);
-    if (dot(normalOut, eye - w.xyz) < 0.0) normalOut = -normalOut;  // the inside of a thin part
-    worldNormal = normalOut;
-    facing = dot(normalOut, -sunDirection);
-    // Wrapped diffuse keeps the shaded side soft, as a low-poly look wants.
-    litSun = sunColor * clamp((facing + 0.15) / 1.15, 0.0, 1.0);
-    litAmbient = mix(groundAmbient, skyAmbient, normalOut.y * 0.5 + 0.5);
-    vec3 n = abs(normalOut);
-    vec2 planar = n.y > 0.6 ? w.xz : (n.x > n.z ? w.zy : w.xy);
-    texUv = (worldUv == 1 ? planar * tiling : uv) + uvOffset;
-    sunPos = sunViewProjection * w;
-    gl_Position = viewProjection * w;
-}
-)";
-
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 worldPos;
-in vec3 worldNormal;
-in vec2 texUv;
-in vec4 sunPos;
-in vec3 litAmbient;
-in vec3 litSun;
-in float facing;
-uniform vec4 baseColor;
-uniform sampler2D baseTexture;
-uniform int hasTexture;
-uniform float specular;   // highlight strength, 0 for a rough surface
-uniform float shininess;
-uniform vec3 emissive;
-uniform float grain;
-uniform vec3 sunDirection;
-uniform vec3 sunColor;
-uniform vec3 skyAmbient;
-uniform vec3 groundAmbient;
-uniform sampler2DShadow shadowMap;
-uniform int shadows;
-uniform float shadowTexel;
-uniform int lampCount;
-uniform vec3 lampPosition[8];
-uniform vec3 lampDirection[8];
-uniform vec3 lampColor[8];
-uniform vec3 eye;
-uniform vec3 fogColor;
-uniform vec2 fogRange;
-out vec4 fragment;
-
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
-}
-
-float sunShadow(float facing) {
-    if (shadows == 0 || facing <= 0.0) return 1.0;
-    vec3 s = sunPos.xyz / sunPos.w * 0.5 + 0.5;
-    if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.002 * (1.0 - facing);
-    // One filtered look-up: the comparison is blended over the four nearest texels.
-    return texture(shadowMap, vec3(s.xy, s.z - bias));
-}
-
-void main() {
-    vec3 toEye = eye - worldPos;
-    float distance = length(toEye);
-    vec4 albedo = baseColor;
-    if (hasTexture == 1) albedo *= texture(baseTexture, texUv);
-    if (grain > 0.0) {
-        float g = noise(worldPos.xz * 0.6);
-        albedo.rgb *= 1.0 + grain * (g - 0.5);
-    }
-    float shade = sunShadow(facing);
-    vec3 color = albedo.rgb * (litAmbient + litSun * shade);
-    vec3 n = worldNormal;
-    if (specular > 0.0) {  // the same for a whole surface: rough ones skip it
-        vec3 h = normalize(toEye / max(distance, 1e-4) - sunDirection);
-        color += sunColor * shade * pow(max(dot(n, h), 0.0), shininess) * specular;
-    }
-    for (int i = 0; i < lampCount; ++i) {
-        vec3 d = lampPosition[i] - worldPos;
-        float far = length(d);
-        vec3 l = d / max(far, 1e-4);
-        float cone = smoothstep(0.72, 0.93, dot(-l, lampDirection[i]));
-        float falloff = 1.0 / (1.0 + 0.012 * far * far);
-        color += albedo.rgb * lampColor[i] * max(dot(n, l), 0.0) * cone * falloff;
-    }
-    color += emissive;
-    float fog = smoothstep(fogRange.x, fogRange.y, distance);
-    color = mix(color, fogColor, fog);
-    fragment = vec4(sqrt(max(color, vec3(0.0))), albedo.a);
-}
-)";
 
 constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -233,40 +113,6 @@ void main() {
     fragment = vec4(tint.rgb, a);
 }
 )";
-
-GLuint compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char message[2048] = {};
-        glGetShaderInfoLog(shader, sizeof message, nullptr, message);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("a shader does not compile: ") + message);
-    }
-    return shader;
-}
-
-GLuint link(const char* vertex, const char* fragment) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char message[2048] = {};
-        glGetProgramInfoLog(program, sizeof message, nullptr, message);
-        throw std::runtime_error(std::string("the scene's shaders do not link: ") + message);
-    }
-    return program;
-}
 
 // ---- unit shapes -----------------------------------------------------------------------------
 
@@ -410,11 +256,6 @@ float limbSwing(const std::string& node, const Stance& s) {
 
 }  // namespace
 
-int SceneRenderer::Program::operator[](std::string_view name) const {
-    auto it = at.find(name);
-    return it == at.end() ? -1 : it->second;
-}
-
 /// One drawing of the scene: through the window's camera, or into a texture.
 struct SceneRenderer::Pass {
     bool intoTexture = false;
@@ -425,29 +266,9 @@ struct SceneRenderer::Pass {
 };
 
 SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
-    auto program = [](const char* vs, const char* fs) {
-        Program p;
-        p.id = link(vs, fs);
-        GLint count = 0;
-        glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
-        for (GLint i = 0; i < count; ++i) {
-            char name[128] = {};
-            GLint size = 0;
-            GLenum type = 0;
-            glGetActiveUniform(p.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-            std::string n = name;
-            if (auto bracket = n.find('['); bracket != std::string::npos) n = n.substr(0, bracket);
-            p.at[n] = glGetUniformLocation(p.id, name);
-        }
-        return p;
-    };
-    lit_ = program(kLitVertex, kLitFragment);
-    depth_ = program(kDepthVertex, kDepthFragment);
-    sky_ = program(kSkyVertex, kSkyFragment);
-    points_ = program(kPointVertex, kPointFragment);
-    litAt_ = {lit_["model"],    lit_["normalMatrix"], lit_["baseColor"], lit_["specular"],
-              lit_["shininess"], lit_["emissive"],    lit_["hasTexture"], lit_["worldUv"],
-              lit_["tiling"],    lit_["uvOffset"],    lit_["grain"]};
+    depth_ = GlProgram::link(kDepthVertex, kDepthFragment);
+    sky_ = GlProgram::link(kSkyVertex, kSkyFragment);
+    points_ = GlProgram::link(kPointVertex, kPointFragment);
     depthModel_ = depth_["model"];
 
     auto upload = [](Mesh& m, const Vertices& v) {
@@ -534,7 +355,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &pointBuffer_);
     glDeleteVertexArrays(1, &pointArray_);
     glDeleteVertexArrays(1, &skyArray_);
-    for (Program* p : {&lit_, &depth_, &sky_, &points_}) glDeleteProgram(p->id);
+    for (GlProgram* p : {&depth_, &sky_, &points_}) glDeleteProgram(p->id);
 }
 
 void SceneRenderer::useAssets(const std::filesystem::path& root) {
@@ -736,14 +557,6 @@ std::vector<const T*> nearestFirst(std::vector<std::pair<float, const T*>>& near
 
 }  // namespace
 
-bool SceneRenderer::Surface::operator<(const Surface& o) const {
-    auto tie = [](const Surface& x) {
-        return std::make_tuple(x.texture, x.worldUv, x.grain, x.roughness, x.color.x, x.color.y, x.color.z, x.color.w, x.emissive.x,
-                               x.emissive.y, x.emissive.z, x.tiling.x, x.tiling.y, x.offset.x, x.offset.y);
-    };
-    return tie(*this) < tie(o);
-}
-
 std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest) {
     const std::array<Vec4, 6> planes = planesOf(viewProjection);
     std::vector<std::pair<float, const Shape*>> near;
@@ -900,26 +713,22 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     glCullFace(GL_BACK);
     viewMirrors_ = glm::determinant(viewProjection) > 0;
     frontFace_ = 0;
-    glUseProgram(lit_.id);
-    glUniformMatrix4fv(lit_["viewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(lit_["sunViewProjection"], 1, GL_FALSE, glm::value_ptr(pass.sunViewProjection));
-    glUniform3fv(lit_["sunDirection"], 1, glm::value_ptr(pass.sunDirection));
-    glUniform3fv(lit_["sunColor"], 1, glm::value_ptr(pass.sunColor));
-    const Vec3 ambient = linear(pass.sky.ambient), groundAmbient = ambient * 0.55f + linear(pass.sky.ground) * 0.1f;
-    glUniform3fv(lit_["skyAmbient"], 1, glm::value_ptr(ambient));
-    glUniform3fv(lit_["groundAmbient"], 1, glm::value_ptr(groundAmbient));
-    glUniform3fv(lit_["eye"], 1, glm::value_ptr(eye));
-    const Vec3 fog = linear(pass.sky.fog);
-    glUniform3fv(lit_["fogColor"], 1, glm::value_ptr(fog));
-    glUniform2f(lit_["fogRange"], pass.sky.fogStart, pass.sky.fogEnd);
-    glUniform1i(lit_["baseTexture"], 0);
-    glUniform1i(lit_["shadowMap"], 1);
-    glUniform1i(lit_["shadows"], pass.shadows ? 1 : 0);
-    glUniform1f(lit_["shadowTexel"], quality_.shadowSize > 0 ? 1.0f / static_cast<float>(quality_.shadowSize) : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, pass.shadows ? shadowMap_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
+    LitPass lit;
+    lit.viewProjection = viewProjection;
+    lit.sunViewProjection = pass.sunViewProjection;
+    lit.eye = eye;
+    lit.sunDirection = pass.sunDirection;
+    lit.sunColor = pass.sunColor;
+    lit.skyAmbient = linear(pass.sky.ambient);
+    lit.groundAmbient = lit.skyAmbient * 0.55f + linear(pass.sky.ground) * 0.1f;
+    lit.fogColor = linear(pass.sky.fog);
+    lit.fogRange = Vec2(pass.sky.fogStart, pass.sky.fogEnd);
+    lit.shadows = pass.shadows && !pass.intoTexture;  // a map is read from straight above
+    lit.gloss = !pass.intoTexture;
     // The lamps nearest the eye light the scene (headlights), as many as the shader takes.
     std::vector<const Lamp*> lamps;
     if (!pass.intoTexture)
@@ -927,45 +736,28 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     std::sort(lamps.begin(), lamps.end(), [&](const Lamp* a, const Lamp* b) {
         return glm::length(a->position - eye) < glm::length(b->position - eye);
     });
-    if (lamps.size() > kMaxLamps) lamps.resize(kMaxLamps);
-    std::vector<Vec3> positions, directions, colors;
+    if (lamps.size() > static_cast<std::size_t>(LitPrograms::kMaxLamps)) lamps.resize(LitPrograms::kMaxLamps);
     for (const Lamp* l : lamps) {
-        positions.push_back(l->position);
-        directions.push_back(l->direction);
-        colors.push_back(linear(l->color) * 4.0f);
+        lit.lampPositions.push_back(l->position);
+        lit.lampDirections.push_back(l->direction);
+        lit.lampColors.push_back(linear(l->color) * 4.0f);
     }
-    glUniform1i(lit_["lampCount"], static_cast<int>(lamps.size()));
-    if (!lamps.empty()) {
-        const auto n = static_cast<GLsizei>(lamps.size());
-        glUniform3fv(lit_["lampPosition"], n, glm::value_ptr(positions[0]));
-        glUniform3fv(lit_["lampDirection"], n, glm::value_ptr(directions[0]));
-        glUniform3fv(lit_["lampColor"], n, glm::value_ptr(colors[0]));
-    }
+    lit_.beginPass(lit);
 
     // Nearest first, so hidden surfaces are not shaded: what stands (the merged scenery, most of
     // what is near, then the single shapes), then what lies flat, the highest layer first, so that
     // a marking hides the road under it and the road the ground. See-through ones come last,
     // farthest first.
-    surfaceSet_ = false;
     const Mat4 identity(1.0f);
-    const glm::mat3 identityNormal(1.0f);
-    bool batchPlaced = false;
     auto drawBatch = [&](const Batch& b) {
-        if (!batchPlaced) {
-            glUniformMatrix4fv(litAt_.model, 1, GL_FALSE, glm::value_ptr(identity));
-            glUniformMatrix3fv(litAt_.normalMatrix, 1, GL_FALSE, glm::value_ptr(identityNormal));
-            batchPlaced = true;
-        }
-        setSurface(b.surface);
+        lit_.use(b.surface);
+        lit_.place(identity);  // already in the world
         faceFront(identity);
         glBindVertexArray(b.vertexArray);
         glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     };
-    auto drawSolid = [&](const Shape& s) {
-        drawShape(s, false, false, pass);
-        batchPlaced = false;
-    };
+    auto drawSolid = [&](const Shape& s) { drawShape(s, false, false, pass); };
     struct Layer {
         float top;
         const Batch* batch;
@@ -996,9 +788,10 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
             drawSolid(*l.shape);
     }
     glDisable(GL_CULL_FACE);  // the sky's triangle and see-through parts show both sides
-    if (sky) sky();
-    glUseProgram(lit_.id);
-    surfaceSet_ = false;
+    if (sky) {
+        sky();
+        lit_.beginPass(lit);  // the sky's program took over
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -1015,24 +808,6 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     glBindVertexArray(0);
 }
 
-void SceneRenderer::setSurface(const Surface& s) {
-    if (surfaceSet_ && s == lastSurface_) return;
-    surfaceSet_ = true;
-    lastSurface_ = s;
-    glUniform4fv(litAt_.baseColor, 1, glm::value_ptr(s.color));
-    const float gloss = std::clamp(1.0f - s.roughness, 0.0f, 1.0f);
-    glUniform1f(litAt_.specular, gloss > 0.2f ? gloss * 0.6f : 0.0f);
-    glUniform1f(litAt_.shininess, 4.0f + 160.0f * gloss);
-    glUniform3fv(litAt_.emissive, 1, glm::value_ptr(s.emissive));
-    glUniform1i(litAt_.hasTexture, s.texture ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.texture);
-    glUniform1i(litAt_.worldUv, s.worldUv ? 1 : 0);
-    glUniform2fv(litAt_.tiling, 1, glm::value_ptr(s.tiling));
-    glUniform2fv(litAt_.uvOffset, 1, glm::value_ptr(s.offset));
-    glUniform1f(litAt_.grain, s.grain);
-}
-
 void SceneRenderer::faceFront(const Mat4& world) {
     const bool mirrored = glm::determinant(glm::mat3(world)) < 0;
     const int face = viewMirrors_ != mirrored ? GL_CW : GL_CCW;
@@ -1047,10 +822,8 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
         if (depthOnly) {
             glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(piece.world));
         } else {
-            glUniformMatrix4fv(litAt_.model, 1, GL_FALSE, glm::value_ptr(piece.world));
-            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
-            glUniformMatrix3fv(litAt_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-            setSurface(*piece.surface);
+            lit_.use(*piece.surface);
+            lit_.place(piece.world);
             if (!translucentPass) faceFront(piece.world);
         }
         if (piece.mesh) {

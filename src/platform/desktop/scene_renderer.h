@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/gl_program.h"
+#include "platform/desktop/lit_programs.h"
 #include "platform/desktop/scene_view.h"
 #include "platform/desktop/still_shapes.h"
 #include "platform/media/looks.h"
@@ -63,28 +65,13 @@ public:
     std::vector<std::string> takeProblems();
 
 private:
-    struct Program {
-        std::uint32_t id = 0;
-        std::map<std::string, int, std::less<>> at;
-        int operator[](std::string_view name) const;
-    };
     struct Mesh {
         std::uint32_t vertexArray = 0, buffer = 0;
         int vertexCount = 0;
         std::vector<float> vertices;  // as on the card, for merging
     };
     /// The uniforms that say what one surface looks like.
-    struct Surface {
-        Vec4 color{1};  ///< light amounts
-        float roughness = 0.8f;
-        Vec3 emissive{0};
-        std::uint32_t texture = 0;
-        bool worldUv = false;
-        Vec2 tiling{1}, offset{0};
-        float grain = 0;
-        bool operator==(const Surface&) const = default;
-        bool operator<(const Surface& o) const;
-    };
+    using Surface = LitSurface;
     /// Merged scenery of one surface in one cell: its triangles in world space.
     struct Batch {
         Surface surface;
@@ -119,7 +106,6 @@ private:
     void drawShape(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass);
     /// The pieces of `s` a pass draws, each handed to `out`.
     void piecesOf(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass, const Pieces& out);
-    void setSurface(const Surface& surface);
     /// The shapes inside `viewProjection`'s view and within `farthest` metres of `eye`, nearest
     /// first, leaving out those drawn from the batches.
     std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest);
@@ -140,19 +126,14 @@ private:
     std::unique_ptr<ModelLibrary> models_;
     std::vector<std::string> problems_;
     std::size_t modelProblemsTaken_ = 0;  // of models_->problems(), those already in problems_
-    Program lit_, depth_, sky_, points_;
-    struct LitAt {  // the lit program's per-draw uniforms
-        int model = -1, normalMatrix = -1, baseColor = -1, specular = -1, shininess = -1, emissive = -1, hasTexture = -1,
-            worldUv = -1, tiling = -1, uvOffset = -1, grain = -1;
-    } litAt_;
+    LitPrograms lit_;
+    GlProgram depth_, sky_, points_;
     int depthModel_ = -1;
     /// Back faces are culled in the lit pass of solids. Which winding faces the eye depends on
     /// whether the view mirrors (the eye's Z flip does) and on whether the piece's own placement does.
     void faceFront(const Mat4& world);
     bool viewMirrors_ = false;
     int frontFace_ = 0;  // the winding GL holds as front, 0 before the pass sets one
-    bool surfaceSet_ = false;  // lastSurface_ is what the lit program holds
-    Surface lastSurface_;
     int drawCalls_ = 0;
     bool merge_ = true;
     StillShapes still_;
