@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kTextureSize = 256;  // a camera drawing into a texture (the minimap)
 constexpr float kThinnest = 0.1f;  // metres: a thinner piece lies flat
+constexpr float kSmallOnMap = 0.75f;  // metres: a single shape this small (its bounding radius) is not drawn on a map
 constexpr float kFlatness = 0.05f;  // a piece this much lower than it is wide lies flat too (a slab of ground)
 
 // ---- shaders ---------------------------------------------------------------------------------
@@ -452,7 +453,13 @@ void SceneRenderer::draw(const SceneView& view, int width, int height) {
         drawShadows(view, pass.sunViewProjection);
     }
 
-    for (const Eye& e : view.textureEyes) {
+    // A map changes little from one frame to the next: each camera that draws into a texture
+    // draws every other frame (the first at once), which halves what the maps cost.
+    ++frameNumber_;
+    for (std::size_t i = 0; i < view.textureEyes.size(); ++i) {
+        const Eye& e = view.textureEyes[i];
+        const bool fresh = targets_.find(e.targetTexture) == targets_.end();
+        if (!fresh && (frameNumber_ + i) % 2 != 0) continue;
         Target& t = target(e.targetTexture);
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         glViewport(0, 0, t.size, t.size);
@@ -493,7 +500,11 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
+    // What the sun sees of a solid is its sunlit side: the faces turned away are left out.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    viewMirrors_ = glm::determinant(sunViewProjection) > 0;
+    frontFace_ = 0;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth_.id);
@@ -501,6 +512,7 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     const Mat4 identity(1.0f);
     glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(identity));
     for (const Batch* b : visibleBatches(sunViewProjection, view.eyePosition, 1e9f, true)) {
+        faceFront(identity);
         glBindVertexArray(b->vertexArray);
         glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
@@ -509,6 +521,7 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, 1e9f))
         if (!s->translucent) drawShape(*s, true, false, pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const SkyLook& sky, const Vec3& sunDirection,
@@ -557,7 +570,8 @@ std::vector<const T*> nearestFirst(std::vector<std::pair<float, const T*>>& near
 
 }  // namespace
 
-std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest) {
+std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest,
+                                                 float smallest) {
     const std::array<Vec4, 6> planes = planesOf(viewProjection);
     std::vector<std::pair<float, const Shape*>> near;
     near.reserve(view.shapes.size());
@@ -570,6 +584,7 @@ std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Ma
         if (!s.modelFile.empty() && models_)
             if (const Model* model = models_->model(s.modelFile, s.node)) reach = model->radius;
         const float radius = reach * scale + 0.01f;
+        if (radius < smallest) continue;
         const float distance = glm::length(centre - eye);
         if (distance - radius > farthest) continue;
         bool inside = true;
@@ -770,7 +785,9 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
         else
             drawBatch(*b);
     }
-    const std::vector<const Shape*> shown = visible(view, viewProjection, eye, pass.sky.fogEnd);
+    // A map leaves out the small things that move (a wheel, a box in the hands): they would
+    // hardly show, and cost as much to draw as anything.
+    const std::vector<const Shape*> shown = visible(view, viewProjection, eye, pass.sky.fogEnd, pass.intoTexture ? kSmallOnMap : 0.0f);
     for (const Shape* s : shown) {
         if (s->translucent) continue;
         if (s->modelFile.empty() && liesFlat(s->model, Vec3(1))) {
@@ -821,6 +838,7 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
         if (depthOnly && piece.flat) return;
         if (depthOnly) {
             glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(piece.world));
+            faceFront(piece.world);
         } else {
             lit_.use(*piece.surface);
             lit_.place(piece.world);

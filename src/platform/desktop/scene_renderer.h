@@ -107,8 +107,10 @@ private:
     /// The pieces of `s` a pass draws, each handed to `out`.
     void piecesOf(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass, const Pieces& out);
     /// The shapes inside `viewProjection`'s view and within `farthest` metres of `eye`, nearest
-    /// first, leaving out those drawn from the batches.
-    std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest);
+    /// first, leaving out those drawn from the batches and those whose bounding radius is under
+    /// `smallest` metres.
+    std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest,
+                                      float smallest = 0.0f);
     /// The batches inside the view and within `farthest` metres, nearest first (only those that
     /// stand, and so cast shadows, with `castersOnly`).
     std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, float farthest,
@@ -129,12 +131,13 @@ private:
     LitPrograms lit_;
     GlProgram depth_, sky_, points_;
     int depthModel_ = -1;
-    /// Back faces are culled in the lit pass of solids. Which winding faces the eye depends on
+    /// Back faces are culled when solids are drawn. Which winding faces the eye depends on
     /// whether the view mirrors (the eye's Z flip does) and on whether the piece's own placement does.
     void faceFront(const Mat4& world);
     bool viewMirrors_ = false;
     int frontFace_ = 0;  // the winding GL holds as front, 0 before the pass sets one
     int drawCalls_ = 0;
+    std::uint64_t frameNumber_ = 0;
     bool merge_ = true;
     StillShapes still_;
     std::map<StillShapes::Cell, std::vector<Batch>> batches_;
