@@ -33,10 +33,10 @@ void underframe(Mesh& m, const Frame& f, float beamTop, bool guards = true) {
   const vec3 k = f.l.hitch;
   for (float side : {-1.f, 1.f})
     m.box("chassis", {side * 0.48f, beamTop - 0.17f, (f.zFront + f.zBack) * 0.5f}, {0.14f, 0.34f, f.zFront - f.zBack});
-  for (float z = f.zFront - 0.4f; z > f.zBack; z -= 1.0f) m.box("chassis", {0, beamTop - 0.12f, z}, {0.9f, 0.1f, 0.08f});
+  for (float z = f.zFront - 0.4f; z > f.zBack; z -= 2.0f) m.box("chassis", {0, beamTop - 0.12f, z}, {0.9f, 0.1f, 0.08f});
   // Upper coupler: its underside sits on the truck's fifth wheel, the king pin at the Coupling.
   float zc0 = f.zFront - 0.05f, zc1 = k.z - 0.6f;
-  m.box("steel_dark", {0, k.y + 0.05f, (zc0 + zc1) * 0.5f}, {1.6f, 0.1f, zc0 - zc1}, 0.02f);
+  m.box("steel_dark", {0, k.y + 0.05f, (zc0 + zc1) * 0.5f}, {1.6f, 0.1f, zc0 - zc1});
   m.cylinderY("steel", {0, k.y - 0.05f, k.z}, 0.055f, 0.1f, 8, 0.01f);
   // Landing legs at the Legs collider, reaching its foot.
   float legZ = f.l.colliderCentre.z + f.l.colliderSize.z * 0.5f - 0.7f, legFoot = -0.8f;
@@ -60,7 +60,7 @@ void underframe(Mesh& m, const Frame& f, float beamTop, bool guards = true) {
       m.box("steel", {side * 1.18f, f.ground + 0.8f, (legZ - 0.3f + z0 + 0.1f) * 0.5f}, {0.05f, 0.1f, legZ - 0.3f - z0 - 0.1f}, 0.01f);
     }
   // Rear underrun bar and the lights.
-  m.box("steel_dark", {0, f.ground + 0.5f, f.zBack - 0.05f}, {2.2f, 0.14f, 0.1f}, 0.02f);
+  m.box("steel_dark", {0, f.ground + 0.5f, f.zBack - 0.05f}, {2.2f, 0.14f, 0.1f});
   for (float side : {-1.f, 1.f}) {
     m.box("steel_dark", {side * 0.7f, (f.ground + 0.5f + beamTop) * 0.5f, f.zBack + 0.05f}, {0.08f, beamTop - f.ground - 0.5f, 0.08f});
     m.box("trim", {side * 0.95f, beamTop - 0.2f, f.zBack - 0.03f}, {0.5f, 0.18f, 0.06f}, 0.015f);
@@ -69,7 +69,7 @@ void underframe(Mesh& m, const Frame& f, float beamTop, bool guards = true) {
   }
   // Amber side markers along the frame.
   for (float side : {-1.f, 1.f})
-    for (float z = f.zFront - 1.0f; z > f.zBack + 0.5f; z -= 2.0f)
+    for (float z = f.zFront - 1.0f; z > f.zBack + 0.5f; z -= 4.0f)
       m.box("lamp_amber", {side * (kHalfWidth + 0.01f), beamTop - 0.04f, z}, {0.02f, 0.06f, 0.1f});
 }
 
@@ -110,7 +110,7 @@ void flatbed(Model& model, const Frame& f) {
   // Side rails in the trailer's paint, stake pockets along them.
   for (float side : {-1.f, 1.f}) {
     m.box("paint", {side * (kHalfWidth - 0.03f), kDeckTop - 0.12f, (f.zFront + f.zBack) * 0.5f}, {0.08f, 0.26f, f.zFront - f.zBack});
-    for (float z = f.zFront - 0.5f; z > f.zBack; z -= 1.0f)
+    for (float z = f.zFront - 0.5f; z > f.zBack; z -= 2.0f)
       m.box("steel", {side * (kHalfWidth + 0.02f), kDeckTop - 0.1f, z}, {0.04f, 0.12f, 0.1f});
   }
   // Headboard at the front.
@@ -138,7 +138,7 @@ void flatbed(Model& model, const Frame& f) {
         L.box("wood_dark", {x + p * 0.34f, y, zl1 - 0.005f}, {0.28f, 0.28f, 0.02f});
       L.box("wood_dark", {x, 0.05f + 0.36f * float(row) + 0.01f, (zl0 + zl1) * 0.5f}, {1.0f, 0.04f, zl0 - zl1 - 0.3f});
     }
-  for (float zs = f.zFront - 0.85f; zs > f.zBack + 0.3f; zs -= 1.3f) {
+  for (float zs = f.zFront - 0.85f; zs > f.zBack + 0.3f; zs -= 2.6f) {
     float top = zs > zl0 ? 1.22f : 0.78f;
     L.box("orange", {0, top, zs}, {2.46f, 0.02f, 0.08f});
     for (float side : {-1.f, 1.f}) L.box("orange", {side * 1.235f, top * 0.5f, zs}, {0.02f, top, 0.08f});
@@ -211,7 +211,7 @@ void lowloader(Model& model, const Frame& f) {
   for (float side : {-1.f, 1.f})
     m.box("paint", {side * 1.15f, well - 0.1f, (zWell0 + zRear) * 0.5f}, {0.2f, 0.36f, zWell0 - zRear + 0.3f}, 0.03f);
   deck(m, f, zWell0, zRear, well);
-  for (float z = zWell0 - 0.5f; z > zRear; z -= 0.9f)
+  for (float z = zWell0 - 0.5f; z > zRear; z -= 1.8f)
     for (float side : {-1.f, 1.f}) m.box("steel", {side * 1.27f, well - 0.05f, z}, {0.04f, 0.12f, 0.1f});
   // Chain lashing points.
   for (float z = zWell0 - 0.8f; z > zRear + 0.3f; z -= 1.5f)
@@ -254,14 +254,14 @@ void excavator(Mesh& m) {
   for (float side : {-1.f, 1.f}) {
     float x = side * 0.85f;
     m.box("trim", {x, 0.35f, 0}, {0.6f, 0.7f, 3.6f}, 0.18f);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
       m.push(mat4(1));
-      m.translate({x + side * 0.31f, 0.25f, -1.3f + 1.3f * float(i)});
+      m.translate({x + side * 0.31f, 0.25f, -0.9f + 1.8f * float(i)});
       m.rotate(90, {0, 0, 1});
       m.cylinderY("steel_dark", {0, 0, 0}, 0.16f, 0.04f, 6);
       m.pop();
     }
-    for (int i = 0; i < 9; ++i) m.box("steel_dark", {x, 0.71f, -1.6f + 0.4f * float(i)}, {0.62f, 0.03f, 0.14f});
+    for (int i = 0; i < 6; ++i) m.box("steel_dark", {x, 0.71f, -1.5f + 0.6f * float(i)}, {0.62f, 0.03f, 0.2f});
   }
   m.box("chassis", {0, 0.55f, 0}, {1.2f, 0.3f, 2.4f}, 0.05f);
   m.cylinderY("steel_dark", {0, 0.8f, 0}, 0.8f, 0.2f, 12);
@@ -307,13 +307,13 @@ void tanker(Model& model, const Frame& f) {
   T.translate({0, cy, 0});
   T.rotate(90, {1, 0, 0});
   T.lathe("paint", prof, 16);
-  for (float zr = z0 + 1.0f; zr < z1 - 0.5f; zr += 1.6f) T.lathe("steel", {{R, zr - 0.06f}, {R + 0.035f, zr}, {R, zr + 0.06f}}, 16);
+  for (float zr = z0 + 1.2f; zr < z1 - 0.5f; zr += 2.4f) T.lathe("steel", {{R, zr - 0.06f}, {R + 0.035f, zr}, {R, zr + 0.06f}}, 16);
   T.pop();
   // The turn put the lathe's axis along +Z; the walkway and fittings are placed directly.
   float yTop = cy + R;
   T.box("steel_dark", {0, yTop + 0.03f, (z0 + z1) * 0.5f}, {0.5f, 0.04f, z1 - z0 - 1.2f});
   for (float zh = z0 + 1.2f; zh < z1 - 0.8f; zh += 1.7f) {
-    T.cylinderY("steel", {0, yTop + 0.08f, zh}, 0.28f, 0.1f, 10);
+    T.cylinderY("steel", {0, yTop + 0.08f, zh}, 0.28f, 0.1f, 8);
     T.cylinderY("steel_dark", {0.12f, yTop + 0.14f, zh}, 0.05f, 0.04f, 5);
   }
   for (float side : {-1.f, 1.f}) {
@@ -326,13 +326,13 @@ void tanker(Model& model, const Frame& f) {
   // Ladder at the back and discharge valves underneath.
   float zl = z0 + 0.02f;
   for (float x : {-0.22f, 0.22f}) T.tube("steel", {x, cy - 0.4f, zl - 0.1f}, {x, yTop + 0.3f, zl + 0.18f}, 0.02f, 4);
-  for (float y = cy - 0.3f; y < yTop; y += 0.3f) T.tube("steel", {-0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, {0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, 0.015f, 3);
+  for (float y = cy - 0.3f; y < yTop; y += 0.45f) T.tube("steel", {-0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, {0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, 0.015f, 3);
   for (float zv = z0 + 1.5f; zv < z1 - 1.0f; zv += 2.0f) {
     T.tube("steel", {0.7f, cy - R + 0.15f, zv}, {1.05f, cy - R + 0.05f, zv}, 0.06f, 6);
     T.cylinderY("red", {1.08f, cy - R + 0.05f, zv}, 0.07f, 0.05f, 6);
   }
   // Saddles that carry the tank on the frame.
-  for (float zs : {z0 + 0.9f, (z0 + z1) * 0.5f, z1 - 0.9f}) T.box("chassis", {0, kDeckTop + 0.04f - at.y, zs}, {1.6f, 0.2f, 0.25f}, 0.02f);
+  for (float zs : {z0 + 0.9f, (z0 + z1) * 0.5f, z1 - 0.9f}) T.box("chassis", {0, kDeckTop + 0.04f - at.y, zs}, {1.6f, 0.2f, 0.25f});
 
   // The hazard plate at the prefab's HazardPlate child (0, 1.2, -4.05).
   int h = model.add("HazardPlate", 0, {0, 1.2f, -4.05f});

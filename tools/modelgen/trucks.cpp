@@ -151,7 +151,7 @@ void bumper(Ctx& c, float zf) {
   if (c.d.bullbar) {
     float yb = y1 + 0.45f;
     for (float x : {-0.95f, -0.35f, 0.35f, 0.95f})
-      m.tube("chrome", {x, y0 + 0.1f, zf + 0.12f}, {x, yb, zf + 0.2f}, 0.04f, 6);
+      m.tube("chrome", {x, y0 + 0.1f, zf + 0.12f}, {x, yb, zf + 0.2f}, 0.04f, 4);
     m.tube("chrome", {-1.05f, yb, zf + 0.2f}, {1.05f, yb, zf + 0.2f}, 0.045f, 6);
     m.tube("chrome", {-1.0f, y1 + 0.1f, zf + 0.18f}, {1.0f, y1 + 0.1f, zf + 0.18f}, 0.035f, 6);
   }
@@ -175,7 +175,7 @@ void roofExtras(Ctx& c, float zf, float zb, float yRoof, bool fairing = true) {
   }
   // Clearance lights across the top of the windscreen.
   for (int i = -2; i <= 2; ++i)
-    m.box("lamp_amber", {i * 0.3f, yRoof + 0.03f, zf - 0.42f}, {0.1f, 0.05f, 0.06f}, 0.01f);
+    m.box("lamp_amber", {i * 0.3f, yRoof + 0.025f, zf - 0.42f}, {0.1f, 0.05f, 0.06f});
   if (c.d.lightbar) {
     float y = roofTop + 0.1f;
     float z = c.d.roof == Roof::HighFairing || c.d.roof == Roof::Fairing ? zb + 0.6f : zf - 0.6f;
@@ -270,7 +270,7 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
     std::vector<vec2> nose = {{zn0, c.wheelTop - 0.02f}, {zF - 0.02f, c.wheelTop + 0.12f}, {zF, 0.78f}, {zn0 + 0.1f, 0.88f}, {zn0 - 0.25f, 0.68f}};
     m.prismX("paint", nose, side < 0 ? -1.25f : 0.72f, side < 0 ? -0.72f : 1.25f, 0.05f);
     // Running board along the hood side back to the cab.
-    m.box("paint", {side * 0.98f, c.wheelTop + 0.1f, (zh + zfa - c.r) * 0.5f}, {0.5f, 0.12f, std::max(0.2f, zfa - c.r - zh)}, 0.03f);
+    m.box("paint", {side * 0.98f, c.wheelTop + 0.1f, (zh + zfa - c.r) * 0.5f}, {0.5f, 0.12f, std::max(0.2f, zfa - c.r - zh)});
   }
   headlamps(c, zF, true);
   bumper(c, c.zFront + 0.06f);
@@ -332,12 +332,12 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   float railEnd = c.l.hitch.z - 0.55f;
   for (float side : {-1.f, 1.f})
     m.box("chassis", {side * 0.42f, railTop - 0.13f, (c.zFront - 0.3f + railEnd) * 0.5f}, {0.16f, 0.26f, c.zFront - 0.3f - railEnd});
-  for (float z = c.zFront - 0.5f; z > railEnd; z -= 1.1f)
+  for (float z = c.zFront - 0.5f; z > railEnd; z -= 2.2f)
     m.box("chassis", {0, railTop - 0.13f, z}, {0.7f, 0.14f, 0.1f});
   // Axles and differential housings.
   for (float z : ax) {
     m.tube("chassis", {-0.95f, c.wheelY, z}, {0.95f, c.wheelY, z}, 0.07f, 6);
-    if (z != zFrontAxle) m.sphere("chassis", {0, c.wheelY, z}, 0.2f, 6, 4);
+    if (z != zFrontAxle) m.sphere("chassis", {0, c.wheelY, z}, 0.2f, 6, 3);
   }
   // Fuel tank (left) and tank plus battery box (right) between the axles.
   float t0 = zFrontAxle - c.r - 0.18f, t1 = zRearFront + c.r + 0.18f;
@@ -349,7 +349,7 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
     if (len < 0.5f) len = tankLen;
     float z0 = t0 - 0.05f;
     m.tube("steel", {side * 0.84f, ty, z0}, {side * 0.84f, ty, z0 - len}, tr, 8, 0.05f);
-    for (float f : {0.2f, 0.8f}) m.tube("chassis", {side * 0.84f, ty, z0 - len * f + 0.03f}, {side * 0.84f, ty, z0 - len * f - 0.03f}, tr + 0.012f, 8);
+    for (float f : {0.5f}) m.tube("chassis", {side * 0.84f, ty, z0 - len * f + 0.03f}, {side * 0.84f, ty, z0 - len * f - 0.03f}, tr + 0.012f, 8);
     m.cylinderY("chrome", {side * 0.84f, ty + tr + 0.01f, z0 - len * 0.5f}, 0.06f, 0.04f, 6);
     if (side > 0 && avail - len > 0.55f)
       m.box("trim", {side * 0.85f, ty, z0 - len - 0.3f}, {0.5f, 0.45f, 0.45f}, 0.03f);
@@ -380,7 +380,7 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   // Rear mudguards over every rear axle, tail lights on a bar at the frame's end.
   for (size_t i = 1; i < ax.size(); ++i)
     for (float side : {-1.f, 1.f}) {
-      fender(m, "trim", ax[i], c.wheelY, c.r + 0.08f, side * (c.d.duals ? 0.5f : 0.86f), side * 1.3f, 25, 155, 4, 0.04f);
+      fender(m, "trim", ax[i], c.wheelY, c.r + 0.08f, side * (c.d.duals ? 0.5f : 0.86f), side * 1.3f, 25, 155, 3, 0.04f);
     }
   float guardZ = zRearMost - c.r - 0.12f;
   for (float side : {-1.f, 1.f}) {
@@ -389,7 +389,7 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
     m.box("white", {side * 1.08f, c.wheelY - 0.05f, guardZ - 0.02f}, {0.3f, 0.08f, 0.01f});
   }
   float zl = railEnd + 0.02f;
-  m.box("chassis", {0, railTop - 0.2f, zl}, {2.1f, 0.12f, 0.08f}, 0.02f);
+  m.box("chassis", {0, railTop - 0.2f, zl}, {2.1f, 0.12f, 0.08f});
   for (float side : {-1.f, 1.f}) {
     m.box("trim", {side * 0.85f, railTop - 0.2f, zl - 0.04f}, {0.34f, 0.16f, 0.04f}, 0.01f);
     m.box("lamp_tail", {side * 0.9f, railTop - 0.2f, zl - 0.065f}, {0.18f, 0.11f, 0.02f});
@@ -418,43 +418,43 @@ void cabInterior(Mesh& m) {
     m.push(mat4(1));
     m.translate({eyeX + dx, -0.07f, 0.505f});
     m.rotate(90, {1, 0, 0});
-    m.cylinderY("gauge", {0, 0, 0}, 0.075f, 0.01f, 12);
+    m.cylinderY("gauge", {0, 0, 0}, 0.075f, 0.01f, 8);
     m.pop();
     m.box("red", {eyeX + dx + 0.02f, -0.05f, 0.498f}, {0.05f, 0.008f, 0.004f});
   }
   m.box("trim", {0.0f, -0.45f, 0.55f}, {0.35f, 0.55f, 0.2f}, 0.03f);
   m.box("gauge", {0.0f, -0.3f, 0.448f}, {0.22f, 0.12f, 0.01f});
   // Steering wheel on its column, tilted towards the driver.
-  m.tube("trim", {eyeX, -0.55f, 0.7f}, {eyeX, -0.2f, 0.42f}, 0.04f, 8);
+  m.tube("trim", {eyeX, -0.55f, 0.7f}, {eyeX, -0.2f, 0.42f}, 0.04f, 6);
   m.push(mat4(1));
   m.translate({eyeX, -0.2f, 0.42f});
   m.rotate(-55, {1, 0, 0});
-  m.torusY("trim", {0, 0, 0}, 0.21f, 0.022f, 16, 5);
+  m.torusY("trim", {0, 0, 0}, 0.21f, 0.022f, 12, 4);
   for (float a : {0.0f, 120.0f, 240.0f}) {
     m.push(mat4(1));
     m.rotate(a, {0, 1, 0});
     m.box("trim", {0.1f, 0, 0}, {0.2f, 0.02f, 0.035f});
     m.pop();
   }
-  m.cylinderY("trim", {0, 0, 0}, 0.06f, 0.05f, 10);
+  m.cylinderY("trim", {0, 0, 0}, 0.06f, 0.05f, 6);
   m.pop();
   // Seats.
   for (float x : {eyeX, 0.5f}) {
     m.box("upholstery", {x, -0.62f, -0.2f}, {0.5f, 0.14f, 0.5f}, 0.05f);
     m.box("upholstery", {x, -0.2f, -0.47f}, {0.5f, 0.7f, 0.14f}, 0.05f);
-    m.box("upholstery", {x, 0.22f, -0.49f}, {0.28f, 0.18f, 0.1f}, 0.04f);
+    m.box("upholstery", {x, 0.22f, -0.49f}, {0.28f, 0.18f, 0.1f});
     m.box("trim", {x, -0.85f, -0.2f}, {0.3f, 0.35f, 0.3f});
   }
   // Pillars, header with sun visors, doors up to the window line.
   for (float side : {-1.f, 1.f}) {
-    m.tube("interior", {side * (hw - 0.04f), -0.1f, front - 0.05f}, {side * (hw - 0.06f), roofY, front - 0.32f}, 0.05f, 6);
-    m.tube("interior", {side * (hw - 0.04f), -0.2f, back + 0.1f}, {side * (hw - 0.04f), roofY, back + 0.1f}, 0.05f, 6);
-    m.box("interior", {side * hw, (floorY - 0.15f) * 0.5f, (front + back) * 0.5f}, {0.06f, -0.15f - floorY, front - back}, 0.02f);
+    m.tube("interior", {side * (hw - 0.04f), -0.1f, front - 0.05f}, {side * (hw - 0.06f), roofY, front - 0.32f}, 0.05f, 4);
+    m.tube("interior", {side * (hw - 0.04f), -0.2f, back + 0.1f}, {side * (hw - 0.04f), roofY, back + 0.1f}, 0.05f, 4);
+    m.box("interior", {side * hw, (floorY - 0.15f) * 0.5f, (front + back) * 0.5f}, {0.06f, -0.15f - floorY, front - back});
     m.box("trim", {side * (hw - 0.04f), -0.3f, -0.1f}, {0.04f, 0.06f, 0.3f}, 0.01f);  // door pull
     m.box("upholstery", {side * 0.6f - (side < 0 ? 0.0f : 0.0f), roofY - 0.04f, front - 0.4f}, {0.55f, 0.02f, 0.25f}, 0.01f);
     // Mirrors outside the door windows.
-    m.tube("trim", {side * hw, 0.1f, front - 0.25f}, {side * (hw + 0.22f), 0.1f, front - 0.2f}, 0.018f, 5);
-    m.box("trim", {side * (hw + 0.26f), 0.05f, front - 0.19f}, {0.09f, 0.5f, 0.2f}, 0.03f);
+    m.tube("trim", {side * hw, 0.1f, front - 0.25f}, {side * (hw + 0.22f), 0.1f, front - 0.2f}, 0.018f, 4);
+    m.box("trim", {side * (hw + 0.26f), 0.05f, front - 0.19f}, {0.09f, 0.5f, 0.2f});
     m.box("glass", {side * (hw + 0.26f), 0.05f, front - 0.295f}, {0.07f, 0.42f, 0.02f});
   }
   m.box("interior", {0, roofY - 0.05f, front - 0.3f}, {2 * hw, 0.1f, 0.12f});
