@@ -34,7 +34,7 @@ TEST(ModelBudget, EachModelKeepsToItsTriangles) {
       {"props/dropoff", 960},         {"props/guard_rail_runs", 8600}, {"props/barrier", 250},
       {"props/depot_tank", 660},      {"scenery/fence", 170},          {"scenery/pipeline", 230},
       {"scenery/forklift", 1700},     {"scenery/crane", 1500},         {"scenery/storage_tank", 1120},
-      {"scenery/turntable", 540},     {"scenery/warehouse", 1080},     {"character/driver", 1350},
+      {"scenery/turntable", 700},     {"scenery/warehouse", 1080},     {"character/driver", 1350},
   };
   for (const auto& b : budgets) EXPECT_LE(triangles(kAssets + "/models/" + b.file + ".glb"), b.most) << b.file;
 }

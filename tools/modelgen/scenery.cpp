@@ -346,16 +346,17 @@ void forklift(Mesh& m) {
 // The garage's turntable: a 9 m disc with a chrome rim, glowing edge lights and a ramp,
 // 0.2 m high.
 void turntable(Mesh& m) {
-  m.cylinderY("concrete", {0, 0.05f, 0}, 4.9f, 0.1f, 24);
-  m.cylinderY("steel_dark", {0, 0.15f, 0}, 4.5f, 0.1f, 24);
-  m.torusY("chrome", {0, 0.18f, 0}, 4.5f, 0.05f, 24, 4);
+  // Seen close up in the garage: the disc keeps its 32 sides.
+  m.cylinderY("concrete", {0, 0.05f, 0}, 4.9f, 0.1f, 32);
+  m.cylinderY("steel_dark", {0, 0.15f, 0}, 4.5f, 0.1f, 32);
+  m.torusY("chrome", {0, 0.18f, 0}, 4.5f, 0.05f, 32, 4);
   m.dropGroundFaces(0);
   for (int i = 0; i < 16; ++i) {
     float a = 2 * kPi * float(i) / 16.0f;
     m.box("lamp_head", {4.72f * std::cos(a), 0.1f, 4.72f * std::sin(a)}, {0.12f, 0.03f, 0.12f}, 0.01f);
   }
-  for (int i = 0; i < 6; ++i) {
-    float a = 180.0f * float(i) / 6.0f;
+  for (int i = 0; i < 12; ++i) {
+    float a = 180.0f * float(i) / 12.0f;
     m.push(mat4(1));
     m.rotate(a, {0, 1, 0});
     m.box("steel", {0, 0.205f, 0}, {8.6f, 0.01f, 0.04f});  // tread lines across the disc
