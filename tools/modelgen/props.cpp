@@ -62,7 +62,7 @@ void checkpoint(Mesh& m) {
   for (float side : {-1.f, 1.f}) {
     float x = side * 7.0f;
     m.box("concrete", {x, g + 0.15f, 0}, {1.0f, 0.3f, 1.0f}, 0.05f);
-    int bands = 8;
+    int bands = 6;
     for (int i = 0; i < bands; ++i) {
       float y0 = g + 0.3f + (top - g - 0.3f) * float(i) / float(bands), y1 = g + 0.3f + (top - g - 0.3f) * float(i + 1) / float(bands);
       m.box(i % 2 ? "white" : "red", {x, (y0 + y1) * 0.5f, 0}, {0.5f, y1 - y0, 0.5f}, i == 0 || i == bands - 1 ? 0.04f : 0.0f);
@@ -132,7 +132,7 @@ void downArrow(Mesh& m) {
   m.scale({2.2f, -2.2f, 2.2f});  // twice the hint arrow, pointing down
   arrow(m);
   m.pop();
-  m.torusY("marker_glow", {0, -2.2f, 0}, 1.3f, 0.09f, 16, 4);
+  m.torusY("marker_glow", {0, -2.2f, 0}, 1.3f, 0.09f, 12, 4);
 }
 
 // A 2.5 x 2.6 x 12 m shipping container centred on its origin: corrugated sides in the
@@ -142,7 +142,7 @@ void container(Mesh& m) {
   m.box("paint", {0, 0, 0}, {2 * hx - 0.08f, 2 * hy - 0.1f, 2 * hz - 0.1f});
   for (float side : {-1.f, 1.f}) {
     // The corrugation as broad ribs a metre apart.
-    for (float z = -hz + 0.6f; z < hz - 0.4f; z += 1.0f)
+    for (float z = -hz + 0.75f; z < hz - 0.5f; z += 1.5f)
       m.box("paint", {side * (hx - 0.05f), 0, z}, {0.05f, 2 * hy - 0.3f, 0.45f});
     for (float x : {-0.6f, 0.6f}) m.box("paint", {x, 0, side * (hz - 0.05f)}, {0.5f, 2 * hy - 0.3f, 0.05f});
   }

@@ -18,21 +18,21 @@ void storageTankOf(Mesh& m, float r, float h, bool fittings) {
   constexpr int kSides = 16;
   m.cylinderY("concrete", {0, 0.15f, 0}, r + (fittings ? 0.6f : 0.1f), 0.3f, kSides);
   m.lathe("tank_white", {{0, 0.3f}, {r, 0.3f}, {r, h}, {r - 0.2f, h + 0.05f}, {0, h + 0.2f * r}}, kSides);
-  for (float y : {h * 0.25f, h * 0.5f, h * 0.75f}) m.lathe("steel", {{r, y - 0.06f}, {r + 0.06f, y}, {r, y + 0.06f}}, kSides);
+  for (float y : {h * 0.33f, h * 0.67f}) m.lathe("steel", {{r, y - 0.06f}, {r + 0.06f, y}, {r, y + 0.06f}}, kSides);
   m.lathe("red", {{r + 0.01f, h * 0.83f}, {r + 0.01f, h * 0.91f}}, kSides);
-  // Stair: treads winding up a quarter and a half round.
-  int steps = fittings ? 20 : 0;
+  // Stair: a flight winding up a quarter and a half round, in sloping sections.
+  int steps = fittings ? 14 : 0;
+  auto stairAt = [&](float t, float radius, float lift) {
+    float a = (20.0f + 150.0f * t) * kSceneryPi / 180.0f;
+    return vec3(radius * std::cos(a), 0.5f + (h - 0.6f) * t + lift, radius * std::sin(a));
+  };
   for (int i = 0; i < steps; ++i) {
-    float t = float(i) / float(steps - 1);
-    float a = (20.0f + 150.0f * t) * kSceneryPi / 180.0f, y = 0.5f + (h - 0.6f) * t;
-    vec3 c((r + 0.45f) * std::cos(a), y, (r + 0.45f) * std::sin(a));
-    m.push(mat4(1));
-    m.translate(c);
-    m.rotate(-(20.0f + 150.0f * t) + 90.0f, {0, 1, 0});
-    m.box("steel_dark", {0, 0, 0}, {0.5f, 0.05f, 0.8f});
-    m.pop();
+    float t0 = float(i) / float(steps), t1 = float(i + 1) / float(steps);
+    float in = r + 0.05f, out = r + 0.85f;
+    m.hexa("steel_dark", {stairAt(t0, in, 0), stairAt(t0, out, 0), stairAt(t1, out, 0), stairAt(t1, in, 0),
+                          stairAt(t0, in, 0.05f), stairAt(t0, out, 0.05f), stairAt(t1, out, 0.05f), stairAt(t1, in, 0.05f)});
     if (i % 2 == 0) {
-      vec3 o((r + 0.9f) * std::cos(a), y, (r + 0.9f) * std::sin(a));
+      vec3 o = stairAt(t0, r + 0.9f, 0);
       m.tube("steel", o, o + vec3(0, 1.0f, 0), 0.025f, 3);
     }
   }
@@ -40,7 +40,7 @@ void storageTankOf(Mesh& m, float r, float h, bool fittings) {
     float a0 = 2 * kSceneryPi * float(i) / float(kSides), a1 = 2 * kSceneryPi * float(i + 1) / float(kSides);
     vec3 p0((r - 0.15f) * std::cos(a0), h + 1.0f, (r - 0.15f) * std::sin(a0)), p1((r - 0.15f) * std::cos(a1), h + 1.0f, (r - 0.15f) * std::sin(a1));
     m.tube("hazard_yellow", p0, p1, 0.04f, 3);
-    if (i % 2 == 0) m.tube("hazard_yellow", p0 - vec3(0, 0.95f, 0), p0, 0.03f, 3);
+    if (i % 4 == 0) m.tube("hazard_yellow", p0 - vec3(0, 0.95f, 0), p0, 0.03f, 3);
   }
   if (!fittings) return;
   // Pipework at the base.
@@ -309,7 +309,7 @@ void forklift(Mesh& m) {
     m.push(mat4(1));
     m.translate(c);
     m.rotate(c.x < 0 ? 180.0f : 0.0f, {0, 1, 0});
-    wheel(m, rr, w, 4, false, 10);
+    wheel(m, rr, w, 4, false, 8);
     m.pop();
   };
   wheelAt({-0.5f, r, 0.55f}, r, 0.25f);

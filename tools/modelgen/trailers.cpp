@@ -75,7 +75,7 @@ void underframe(Mesh& m, const Frame& f, float beamTop, bool guards = true) {
 
 void deck(Mesh& m, const Frame& f, float z0, float z1, float y) {
   m.box("steel_dark", {0, y - 0.08f, (z0 + z1) * 0.5f}, {2 * kHalfWidth, 0.16f, z0 - z1}, 0.02f);
-  int planks = int((z0 - z1) / 0.5f);
+  int planks = std::max(1, int((z0 - z1) / 1.0f));
   for (int i = 0; i < planks; ++i) {
     float za = z0 - (z0 - z1) * float(i) / float(planks), zb = z0 - (z0 - z1) * float(i + 1) / float(planks);
     m.box(i % 2 ? "wood" : "wood_dark", {0, y + 0.005f, (za + zb) * 0.5f}, {2 * kHalfWidth - 0.12f, 0.02f, za - zb - 0.02f});
@@ -124,7 +124,7 @@ void flatbed(Model& model, const Frame& f) {
   float z = f.zFront - 0.25f;
   for (int i = 0; i < 2; ++i, z -= 1.25f)
     for (float x : {-0.62f, 0.62f}) {
-      L.box("wood", {x, 0.6f, z - 0.6f}, {1.15f, 1.18f, 1.18f}, 0.04f);
+      L.box("wood", {x, 0.6f, z - 0.6f}, {1.15f, 1.18f, 1.18f});
       for (float y : {0.15f, 1.05f}) L.box("wood_dark", {x, y, z - 0.6f}, {1.17f, 0.12f, 1.2f});
       L.box("wood_dark", {x, 0.6f, z - 0.6f}, {1.17f, 1.0f, 0.14f});
       L.box("label", {x + (x > 0 ? 0.58f : -0.58f), 0.75f, z - 0.6f}, {0.02f, 0.25f, 0.35f});
@@ -215,7 +215,7 @@ void lowloader(Model& model, const Frame& f) {
     for (float side : {-1.f, 1.f}) m.box("steel", {side * 1.27f, well - 0.05f, z}, {0.04f, 0.12f, 0.1f});
   // Chain lashing points.
   for (float z = zWell0 - 0.8f; z > zRear + 0.3f; z -= 1.5f)
-    for (float side : {-1.f, 1.f}) m.torusY("steel", {side * 1.0f, well + 0.03f, z}, 0.06f, 0.015f, 6, 3);
+    for (float side : {-1.f, 1.f}) m.torusY("steel", {side * 1.0f, well + 0.03f, z}, 0.06f, 0.015f, 4, 3);
   // Rear bogie: deck over the wheels and folded ramps.
   std::vector<vec2> rise = {{zRear + 0.05f, well - 0.25f}, {zRear + 0.05f, well + 0.02f}, {zRear - 0.5f, kDeckTop}, {zRear - 0.5f, kDeckTop - 0.4f}};
   m.prismX("paint", rise, -1.25f, 1.25f, 0.03f);
@@ -279,7 +279,7 @@ void excavator(Mesh& m) {
   m.tube("hazard_yellow", knee, wrist, 0.12f, 6);
   m.tube("steel", heel + vec3(0, -0.3f, 0.2f), knee + vec3(0, -0.35f, -0.1f), 0.05f, 6);  // ram
   m.box("steel_dark", {0.45f, 0.7f, 2.45f}, {0.7f, 0.5f, 0.5f}, 0.06f);
-  for (int i = -2; i <= 2; ++i) m.box("steel", {0.45f + 0.13f * float(i), 0.45f, 2.62f}, {0.06f, 0.12f, 0.08f});
+  for (int i = -1; i <= 1; ++i) m.box("steel", {0.45f + 0.2f * float(i), 0.45f, 2.62f}, {0.08f, 0.12f, 0.08f});
 }
 
 void tanker(Model& model, const Frame& f) {
@@ -295,12 +295,12 @@ void tanker(Model& model, const Frame& f) {
   float z0 = f.zBack + 0.15f - at.z, z1 = f.zFront - 0.25f - at.z;
   float dome = 0.35f;
   std::vector<vec2> prof;  // (radius, z) before turning Y onto Z
-  for (int i = 0; i <= 4; ++i) {
-    float a = 1.5707963f * float(i) / 4.0f;
+  for (int i = 0; i <= 3; ++i) {
+    float a = 1.5707963f * float(i) / 3.0f;
     prof.push_back({R * std::sin(a), z0 + dome * (1 - std::cos(a))});
   }
-  for (int i = 0; i <= 4; ++i) {
-    float a = 1.5707963f * float(4 - i) / 4.0f;
+  for (int i = 0; i <= 3; ++i) {
+    float a = 1.5707963f * float(3 - i) / 3.0f;
     prof.push_back({R * std::sin(a), z1 - dome * (1 - std::cos(a))});
   }
   T.push(mat4(1));
@@ -318,7 +318,7 @@ void tanker(Model& model, const Frame& f) {
   }
   for (float side : {-1.f, 1.f}) {
     T.tube("chrome", {side * 0.3f, yTop + 0.45f, z0 + 0.7f}, {side * 0.3f, yTop + 0.45f, z1 - 0.7f}, 0.02f, 4);
-    for (float zp = z0 + 0.7f; zp <= z1 - 0.69f; zp += (z1 - z0 - 1.4f) / 4.0f)
+    for (float zp = z0 + 0.7f; zp <= z1 - 0.69f; zp += (z1 - z0 - 1.4f) / 2.0f)
       T.tube("chrome", {side * 0.3f, yTop + 0.02f, zp}, {side * 0.3f, yTop + 0.45f, zp}, 0.018f, 3);
     // A red band along each side.
     T.box("red", {side * (R - 0.02f), cy - 0.1f, (z0 + z1) * 0.5f}, {0.06f, 0.16f, z1 - z0 - 0.8f});
