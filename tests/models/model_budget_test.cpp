@@ -26,15 +26,15 @@ TEST(ModelBudget, EachModelKeepsToItsTriangles) {
     const char* file;
     size_t most;
   } budgets[] = {
-      {"trucks/truck0_wheel", 400},   {"trucks/truck9_wheel", 400},    {"trucks/truck9_wheel_dual", 620},
-      {"trailers/box_wheel", 400},    {"trucks/truck0", 1700},         {"trucks/truck9", 2400},
-      {"trucks/cab_interior", 850},  {"trailers/box", 1500},          {"trailers/flatbed", 1650},
-      {"trailers/lowloader", 1750},   {"trailers/tanker", 1750},       {"props/container", 560},
-      {"props/pallet", 220},          {"props/pallet_stack", 500},     {"props/checkpoint", 920},
-      {"props/dropoff", 920},         {"props/guard_rail_runs", 8600}, {"props/barrier", 250},
-      {"props/depot_tank", 560},      {"scenery/fence", 170},          {"scenery/pipeline", 230},
-      {"scenery/forklift", 1550},     {"scenery/crane", 1500},         {"scenery/storage_tank", 900},
-      {"scenery/turntable", 700},     {"scenery/warehouse", 1080},     {"character/driver", 1250},
+      {"trucks/truck0_wheel", 400}, {"trucks/truck9_wheel", 400},    {"trucks/truck9_wheel_dual", 620},
+      {"trailers/box_wheel", 400},  {"trucks/truck0", 1700},         {"trucks/truck9", 2400},
+      {"trucks/cab_interior", 850}, {"trailers/box", 1500},          {"trailers/flatbed", 1650},
+      {"trailers/lowloader", 1750}, {"trailers/tanker", 1750},       {"props/container", 560},
+      {"props/pallet", 220},        {"props/pallet_stack", 500},     {"props/checkpoint", 920},
+      {"props/dropoff", 920},       {"props/guard_rail_runs", 8600}, {"props/barrier", 250},
+      {"props/depot_tank", 560},    {"scenery/fence", 170},          {"scenery/pipeline", 230},
+      {"scenery/forklift", 1550},   {"scenery/crane", 1500},         {"scenery/storage_tank", 900},
+      {"scenery/turntable", 700},   {"scenery/warehouse", 1080},     {"character/driver", 1250},
   };
   for (const auto& b : budgets) EXPECT_LE(triangles(kAssets + "/models/" + b.file + ".glb"), b.most) << b.file;
 }

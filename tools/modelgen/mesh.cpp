@@ -76,8 +76,7 @@ void Mesh::endSolid() {
     n /= len;
     vec4 plane(n, -glm::dot(n, a));
     bool known = false;
-    for (const vec4& q : s.planes)
-      known = known || (glm::dot(vec3(q), n) > 0.99999f && std::fabs(q.w - plane.w) < 1e-4f);
+    for (const vec4& q : s.planes) known = known || (glm::dot(vec3(q), n) > 0.99999f && std::fabs(q.w - plane.w) < 1e-4f);
     if (!known) s.planes.push_back(plane);
   }
   if (glm::length(vectorArea) > 1e-3f * totalArea) return;
@@ -113,8 +112,8 @@ void Mesh::cullHidden(const std::vector<std::string>& seeThrough) {
       bool inside = true;
       for (const vec4& q : s->planes) {
         vec3 qn(q);
-        if (glm::dot(qn, ahead) + q.w > -kAhead * 0.25f || glm::dot(qn, t[0]) + q.w > kOn ||
-            glm::dot(qn, t[1]) + q.w > kOn || glm::dot(qn, t[2]) + q.w > kOn) {
+        if (glm::dot(qn, ahead) + q.w > -kAhead * 0.25f || glm::dot(qn, t[0]) + q.w > kOn || glm::dot(qn, t[1]) + q.w > kOn ||
+            glm::dot(qn, t[2]) + q.w > kOn) {
           inside = false;
           break;
         }
@@ -371,7 +370,10 @@ void Mesh::tube(const std::string& mat, vec3 a, vec3 b, float r, int segments, f
   beginSolid();
   vec3 d = b - a;
   float len = glm::length(d);
-  if (len < 1e-6f) { endSolid(); return; }
+  if (len < 1e-6f) {
+    endSolid();
+    return;
+  }
   vec3 y = d / len;
   vec3 ref = std::fabs(y.y) < 0.9f ? vec3(0, 1, 0) : vec3(1, 0, 0);
   vec3 x = glm::normalize(glm::cross(ref, y));

@@ -83,7 +83,10 @@ class Mesh {
   // facing into it can never be seen and is dropped. Solids of the `seeThrough` materials
   // hide nothing. With `ground` set, faces lying on y = ground and facing down go too.
   void cullHidden(const std::vector<std::string>& seeThrough);
-  void dropGroundFaces(float groundY) { ground_ = groundY; hasGround_ = true; }
+  void dropGroundFaces(float groundY) {
+    ground_ = groundY;
+    hasGround_ = true;
+  }
 
   const std::vector<Batch>& batches() const { return batches_; }
   bool empty() const { return batches_.empty(); }

@@ -22,8 +22,14 @@ void wheel(Mesh& m, float r, float w, int studs, bool dual, int kSides) {
     // Chamfered shoulders, and a bead rolling in to the rim on the side that faces out: its
     // facets catch the light differently from the flat wall and so give the tyre its depth.
     float sh = std::min(0.07f, r * 0.14f);
-    m.lathe("tyre", {{r, yc - h + sh}, {r, yc + h - sh}, {r - sh, yc + h}, {ri + 0.02f, yc + h - 0.02f}, {ri, yc + h - 0.05f},
-                     {ri, yc - h}, {r - sh, yc - h}},
+    m.lathe("tyre",
+            {{r, yc - h + sh},
+             {r, yc + h - sh},
+             {r - sh, yc + h},
+             {ri + 0.02f, yc + h - 0.02f},
+             {ri, yc + h - 0.05f},
+             {ri, yc - h},
+             {r - sh, yc - h}},
             kSides, true);
   };
   tyre(0);
@@ -36,8 +42,13 @@ void wheel(Mesh& m, float r, float w, int studs, bool dual, int kSides) {
   float face = h;  // outer face of the (outer) tyre
   // Rim: a dished disc with its face towards +Y, closed at the back so the wheel never shows
   // through from the truck's side.
-  m.lathe("rim", {{ri, face - 0.02f}, {ri - 0.04f, face - 0.02f}, {ri - 0.07f, face - 0.09f}, {r * 0.24f, face - 0.09f},
-                  {r * 0.2f, face - 0.05f}, {0, face - 0.05f}},
+  m.lathe("rim",
+          {{ri, face - 0.02f},
+           {ri - 0.04f, face - 0.02f},
+           {ri - 0.07f, face - 0.09f},
+           {r * 0.24f, face - 0.09f},
+           {r * 0.2f, face - 0.05f},
+           {0, face - 0.05f}},
           kSides);
   m.lathe("rim", {{0, back + 0.04f}, {ri, back + 0.04f}}, kSides);
   // Hub cap and wheel nuts (small square studs).

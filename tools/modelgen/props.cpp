@@ -153,7 +153,8 @@ void container(Mesh& m) {
   for (float sx : {-1.f, 1.f})
     for (float sz : {-1.f, 1.f}) {
       m.box("steel_dark", {sx * (hx - 0.06f), 0, sz * (hz - 0.06f)}, {0.12f, 2 * hy, 0.12f}, 0.01f);
-      for (float sy : {-1.f, 1.f}) m.box("chassis", {sx * (hx - 0.09f), sy * (hy - 0.09f), sz * (hz - 0.09f)}, {0.2f, 0.2f, 0.2f});
+      for (float sy : {-1.f, 1.f})
+        m.box("chassis", {sx * (hx - 0.09f), sy * (hy - 0.09f), sz * (hz - 0.09f)}, {0.2f, 0.2f, 0.2f});
     }
   for (float x : {-0.85f, -0.4f, 0.4f, 0.85f}) {
     m.tube("steel", {x, -hy + 0.15f, -hz - 0.03f}, {x, hy - 0.15f, -hz - 0.03f}, 0.025f, 4);
@@ -208,7 +209,9 @@ void guardRailRun(Mesh& m, float len) {
     m.tri("steel_dark", a + hi, b + hi, c + hi, {0, 1, 0});
     if (i % 3 == 1) {
       const float x = 0.2051f, y = y0 + 0.66f;
-      m.poly("reflective", {{x, y - 0.035f, z - 0.05f}, {x, y - 0.035f, z + 0.05f}, {x, y + 0.035f, z + 0.05f}, {x, y + 0.035f, z - 0.05f}}, {1, 0, 0});
+      m.poly("reflective",
+             {{x, y - 0.035f, z - 0.05f}, {x, y - 0.035f, z + 0.05f}, {x, y + 0.035f, z + 0.05f}, {x, y + 0.035f, z - 0.05f}},
+             {1, 0, 0});
     }
   }
   for (float y : {0.58f, 0.74f}) m.box("steel", {0.17f, y0 + y, 0}, {0.07f, 0.12f, len});
@@ -226,8 +229,8 @@ void barrier(Mesh& m) {
   int stripes = 6;
   for (float y : {0.3f, -0.05f})
     for (int i = 0; i < stripes; ++i)
-      m.box(i % 2 ? "white" : "red", {-1.0f + 2.0f * (float(i) + 0.5f) / float(stripes), y, 0}, {2.0f / float(stripes), 0.24f, 0.06f},
-            0.0f);
+      m.box(i % 2 ? "white" : "red", {-1.0f + 2.0f * (float(i) + 0.5f) / float(stripes), y, 0},
+            {2.0f / float(stripes), 0.24f, 0.06f}, 0.0f);
   for (float side : {-1.f, 1.f}) {
     m.cylinderY("trim", {side * 0.85f, 0.48f, 0}, 0.07f, 0.06f, 6);
     m.sphere("lamp_amber", {side * 0.85f, 0.57f, 0}, 0.07f, 6, 3);

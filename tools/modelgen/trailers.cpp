@@ -307,7 +307,8 @@ void tanker(Model& model, const Frame& f) {
   T.translate({0, cy, 0});
   T.rotate(90, {1, 0, 0});
   T.lathe("paint", prof, 16);
-  for (float zr = z0 + 1.2f; zr < z1 - 0.5f; zr += 2.4f) T.lathe("steel", {{R, zr - 0.06f}, {R + 0.035f, zr}, {R, zr + 0.06f}}, 16);
+  for (float zr = z0 + 1.2f; zr < z1 - 0.5f; zr += 2.4f)
+    T.lathe("steel", {{R, zr - 0.06f}, {R + 0.035f, zr}, {R, zr + 0.06f}}, 16);
   T.pop();
   // The turn put the lathe's axis along +Z; the walkway and fittings are placed directly.
   float yTop = cy + R;
@@ -326,13 +327,15 @@ void tanker(Model& model, const Frame& f) {
   // Ladder at the back and discharge valves underneath.
   float zl = z0 + 0.02f;
   for (float x : {-0.22f, 0.22f}) T.tube("steel", {x, cy - 0.4f, zl - 0.1f}, {x, yTop + 0.3f, zl + 0.18f}, 0.02f, 4);
-  for (float y = cy - 0.3f; y < yTop; y += 0.45f) T.tube("steel", {-0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, {0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, 0.015f, 3);
+  for (float y = cy - 0.3f; y < yTop; y += 0.45f)
+    T.tube("steel", {-0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, {0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, 0.015f, 3);
   for (float zv = z0 + 1.5f; zv < z1 - 1.0f; zv += 2.0f) {
     T.tube("steel", {0.7f, cy - R + 0.15f, zv}, {1.05f, cy - R + 0.05f, zv}, 0.06f, 6);
     T.cylinderY("red", {1.08f, cy - R + 0.05f, zv}, 0.07f, 0.05f, 6);
   }
   // Saddles that carry the tank on the frame.
-  for (float zs : {z0 + 0.9f, (z0 + z1) * 0.5f, z1 - 0.9f}) T.box("chassis", {0, kDeckTop + 0.04f - at.y, zs}, {1.6f, 0.2f, 0.25f});
+  for (float zs : {z0 + 0.9f, (z0 + z1) * 0.5f, z1 - 0.9f})
+    T.box("chassis", {0, kDeckTop + 0.04f - at.y, zs}, {1.6f, 0.2f, 0.25f});
 
   // The hazard plate at the prefab's HazardPlate child (0, 1.2, -4.05).
   int h = model.add("HazardPlate", 0, {0, 1.2f, -4.05f});

@@ -150,8 +150,7 @@ void bumper(Ctx& c, float zf) {
   }
   if (c.d.bullbar) {
     float yb = y1 + 0.45f;
-    for (float x : {-0.95f, -0.35f, 0.35f, 0.95f})
-      m.tube("chrome", {x, y0 + 0.1f, zf + 0.12f}, {x, yb, zf + 0.2f}, 0.04f, 4);
+    for (float x : {-0.95f, -0.35f, 0.35f, 0.95f}) m.tube("chrome", {x, y0 + 0.1f, zf + 0.12f}, {x, yb, zf + 0.2f}, 0.04f, 4);
     m.tube("chrome", {-1.05f, yb, zf + 0.2f}, {1.05f, yb, zf + 0.2f}, 0.045f, 6);
     m.tube("chrome", {-1.0f, y1 + 0.1f, zf + 0.18f}, {1.0f, y1 + 0.1f, zf + 0.18f}, 0.035f, 6);
   }
@@ -174,8 +173,7 @@ void roofExtras(Ctx& c, float zf, float zb, float yRoof, bool fairing = true) {
     m.prismX("paint", prof, -kHalfWidth + 0.02f, kHalfWidth - 0.02f, 0.02f);
   }
   // Clearance lights across the top of the windscreen.
-  for (int i = -2; i <= 2; ++i)
-    m.box("lamp_amber", {i * 0.3f, yRoof + 0.025f, zf - 0.42f}, {0.1f, 0.05f, 0.06f});
+  for (int i = -2; i <= 2; ++i) m.box("lamp_amber", {i * 0.3f, yRoof + 0.025f, zf - 0.42f}, {0.1f, 0.05f, 0.06f});
   if (c.d.lightbar) {
     float y = roofTop + 0.1f;
     float z = c.d.roof == Roof::HighFairing || c.d.roof == Roof::Fairing ? zb + 0.6f : zf - 0.6f;
@@ -332,8 +330,7 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   float railEnd = c.l.hitch.z - 0.55f;
   for (float side : {-1.f, 1.f})
     m.box("chassis", {side * 0.42f, railTop - 0.13f, (c.zFront - 0.3f + railEnd) * 0.5f}, {0.16f, 0.26f, c.zFront - 0.3f - railEnd});
-  for (float z = c.zFront - 0.5f; z > railEnd; z -= 2.2f)
-    m.box("chassis", {0, railTop - 0.13f, z}, {0.7f, 0.14f, 0.1f});
+  for (float z = c.zFront - 0.5f; z > railEnd; z -= 2.2f) m.box("chassis", {0, railTop - 0.13f, z}, {0.7f, 0.14f, 0.1f});
   // Axles and differential housings.
   for (float z : ax) {
     m.tube("chassis", {-0.95f, c.wheelY, z}, {0.95f, c.wheelY, z}, 0.07f, 6);
@@ -349,7 +346,8 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
     if (len < 0.5f) len = tankLen;
     float z0 = t0 - 0.05f;
     m.tube("steel", {side * 0.84f, ty, z0}, {side * 0.84f, ty, z0 - len}, tr, 8, 0.05f);
-    for (float f : {0.5f}) m.tube("chassis", {side * 0.84f, ty, z0 - len * f + 0.03f}, {side * 0.84f, ty, z0 - len * f - 0.03f}, tr + 0.012f, 8);
+    for (float f : {0.5f})
+      m.tube("chassis", {side * 0.84f, ty, z0 - len * f + 0.03f}, {side * 0.84f, ty, z0 - len * f - 0.03f}, tr + 0.012f, 8);
     m.cylinderY("chrome", {side * 0.84f, ty + tr + 0.01f, z0 - len * 0.5f}, 0.06f, 0.04f, 6);
     if (side > 0 && avail - len > 0.55f)
       m.box("trim", {side * 0.85f, ty, z0 - len - 0.3f}, {0.5f, 0.45f, 0.45f}, 0.03f);
