@@ -23,9 +23,9 @@ void torso(Mesh& m) {
   for (float y : {0.17f, 0.31f}) m.box("reflective", {0, y, 0}, {0.41f, 0.04f, 0.245f}, 0.01f);
   m.box("trim", {0, 0.25f, 0.123f}, {0.015f, 0.34f, 0.005f});
   // Shoulders rounded off, a collar and the neck.
-  for (float side : {-1.f, 1.f}) m.sphere("overalls", {side * 0.19f, kShoulderY - 0.02f, 0}, 0.075f, 8, 5);
+  for (float side : {-1.f, 1.f}) m.sphere("overalls", {side * 0.19f, kShoulderY - 0.02f, 0}, 0.075f, 6, 4);
   m.box("overalls", {0, kNeckY - 0.05f, 0}, {0.2f, 0.05f, 0.16f}, 0.02f);
-  m.cylinderY("skin", {0, kNeckY - 0.01f, 0}, 0.055f, 0.08f, 8);
+  m.cylinderY("skin", {0, kNeckY - 0.01f, 0}, 0.055f, 0.08f, 6);
 }
 
 void head(Mesh& m) {
@@ -44,11 +44,11 @@ void head(Mesh& m) {
   }
   std::vector<vec2> prof = {{0, 0.2f}};
   for (auto it = dome.begin(); it != dome.end(); ++it) prof.push_back(*it);
-  m.lathe("hazard_yellow", prof, 12);
+  m.lathe("hazard_yellow", prof, 10);
   m.push(mat4(1));
   m.translate({0, 0.2f, 0.02f});
   m.scale({1, 1, 1.15f});
-  m.cylinderY("hazard_yellow", {0, 0, 0}, 0.15f, 0.02f, 12);
+  m.cylinderY("hazard_yellow", {0, 0, 0}, 0.15f, 0.02f, 10);
   m.pop();
   m.box("hazard_yellow", {0, 0.3f, 0}, {0.03f, 0.03f, 0.22f}, 0.01f);
 }

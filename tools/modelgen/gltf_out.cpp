@@ -67,7 +67,13 @@ int addIndices(tinygltf::Model& g, size_t count) {
 
 }  // namespace
 
-void writeGlb(const Model& model, const std::string& path) {
+void writeGlb(const Model& built, const std::string& path) {
+  // Faces hidden inside other parts are never drawn: leave them out of the file.
+  Model model = built;
+  std::vector<std::string> seeThrough{"glass"};
+  for (const Material& m : model.materials)
+    if (m.base.a < 1.0f) seeThrough.push_back(m.name);
+  for (Node& n : model.nodes) n.mesh.cullHidden(seeThrough);
   tinygltf::Model g;
   g.asset.version = "2.0";
   g.asset.generator = "haulage modelgen";

@@ -11,6 +11,7 @@ namespace modelgen {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 float rad(float deg) { return deg * kPi / 180.0f; }
+constexpr float kFineBevel = 0.016f;
 }  // namespace
 
 void Mesh::push(const mat4& m) { stack_.push_back(stack_.back() * m); }
@@ -52,6 +53,88 @@ void Mesh::snowOver(const std::string& snow, float minUp, const std::vector<std:
   std::erase_if(batches_, [](const Batch& b) { return b.positions.empty(); });
 }
 
+void Mesh::beginSolid() {
+  if (solidDepth_++ > 0) return;
+  solidTris_.clear();
+  solidMats_.clear();
+}
+
+void Mesh::endSolid() {
+  if (--solidDepth_ > 0) return;
+  if (solidTris_.size() < 12) return;
+  // Only a closed surface (its face areas sum to nothing) that is convex (no corner in front of
+  // any face) bounds a solid that the tests below may trust.
+  Solid s{{}, vec3(1e30f), vec3(-1e30f), solidMats_};
+  vec3 vectorArea{0};
+  float totalArea = 0;
+  for (size_t i = 0; i < solidTris_.size(); i += 3) {
+    const vec3 &a = solidTris_[i], &b = solidTris_[i + 1], &c = solidTris_[i + 2];
+    vec3 n = glm::cross(b - a, c - a);
+    float len = glm::length(n);
+    vectorArea += n;
+    totalArea += len;
+    n /= len;
+    vec4 plane(n, -glm::dot(n, a));
+    bool known = false;
+    for (const vec4& q : s.planes) known = known || (glm::dot(vec3(q), n) > 0.99999f && std::fabs(q.w - plane.w) < 1e-4f);
+    if (!known) s.planes.push_back(plane);
+  }
+  if (glm::length(vectorArea) > 1e-3f * totalArea) return;
+  // A closed surface wound the wrong way round encloses a negative volume: every primitive
+  // must face out, or the renderer's back-face culling would show its inside.
+  float volume = 0;
+  for (size_t i = 0; i < solidTris_.size(); i += 3)
+    volume += glm::dot(solidTris_[i], glm::cross(solidTris_[i + 1], solidTris_[i + 2])) / 6.0f;
+  if (volume < 0) throw std::logic_error("a primitive of " + solidMats_.front() + " faces inwards");
+  for (const vec3& p : solidTris_) {
+    for (const vec4& q : s.planes)
+      if (glm::dot(vec3(q), p) + q.w > 1e-3f) return;
+    s.lo = glm::min(s.lo, p);
+    s.hi = glm::max(s.hi, p);
+  }
+  solids_.push_back(std::move(s));
+}
+
+void Mesh::cullHidden(const std::vector<std::string>& seeThrough) {
+  std::vector<const Solid*> occluders;
+  for (const Solid& s : solids_) {
+    bool clear = false;
+    for (const auto& m : s.materials) clear = clear || std::find(seeThrough.begin(), seeThrough.end(), m) != seeThrough.end();
+    if (!clear) occluders.push_back(&s);
+  }
+  constexpr float kOn = 1e-3f, kAhead = 2e-3f;
+  auto hidden = [&](const vec3* t, vec3 n) {
+    if (hasGround_ && n.y < -0.99f && t[0].y < ground_ + kOn && t[1].y < ground_ + kOn && t[2].y < ground_ + kOn) return true;
+    vec3 lo = glm::min(t[0], glm::min(t[1], t[2])), hi = glm::max(t[0], glm::max(t[1], t[2]));
+    vec3 ahead = (t[0] + t[1] + t[2]) / 3.0f + n * kAhead;
+    for (const Solid* s : occluders) {
+      if (glm::any(glm::lessThan(lo, s->lo - kOn)) || glm::any(glm::greaterThan(hi, s->hi + kOn))) continue;
+      bool inside = true;
+      for (const vec4& q : s->planes) {
+        vec3 qn(q);
+        if (glm::dot(qn, ahead) + q.w > -kAhead * 0.25f || glm::dot(qn, t[0]) + q.w > kOn || glm::dot(qn, t[1]) + q.w > kOn ||
+            glm::dot(qn, t[2]) + q.w > kOn) {
+          inside = false;
+          break;
+        }
+      }
+      if (inside) return true;
+    }
+    return false;
+  };
+  for (auto& b : batches_) {
+    std::vector<vec3> keptP, keptN;
+    for (size_t i = 0; i + 2 < b.positions.size(); i += 3) {
+      if (hidden(&b.positions[i], b.normals[i])) continue;
+      keptP.insert(keptP.end(), b.positions.begin() + long(i), b.positions.begin() + long(i) + 3);
+      keptN.insert(keptN.end(), b.normals.begin() + long(i), b.normals.begin() + long(i) + 3);
+    }
+    b.positions = std::move(keptP);
+    b.normals = std::move(keptN);
+  }
+  std::erase_if(batches_, [](const Batch& b) { return b.positions.empty(); });
+}
+
 void Mesh::tri(const std::string& mat, vec3 a, vec3 b, vec3 c, vec3 outward) {
   vec3 n = glm::cross(b - a, c - a);
   if (glm::length(n) < 1e-9f) return;  // degenerate (a pole of a lathe)
@@ -62,6 +145,10 @@ void Mesh::tri(const std::string& mat, vec3 a, vec3 b, vec3 c, vec3 outward) {
   vec3 N = glm::cross(B - A, C - A);
   if (glm::length(N) < 1e-12f) return;
   N = glm::normalize(N);
+  if (solidDepth_ > 0) {
+    solidTris_.insert(solidTris_.end(), {A, B, C});
+    if (std::find(solidMats_.begin(), solidMats_.end(), mat) == solidMats_.end()) solidMats_.push_back(mat);
+  }
   Batch& bt = batch(mat);
   for (vec3 p : {A, B, C}) {
     bt.positions.push_back(p);
@@ -90,9 +177,12 @@ void Mesh::face(const std::string& mat, const std::vector<vec3>& pts, vec3 centr
 }
 
 void Mesh::box(const std::string& mat, vec3 centre, vec3 size, float bevel) {
+  beginSolid();
   vec3 h = size * 0.5f;
   bevel = std::min(bevel, 0.49f * std::min(size.x, std::min(size.y, size.z)));
-  if (bevel <= 0) {
+  // A chamfer narrower than kFineBevel cannot be told from a sharp edge at the distance the
+  // game shows a part from, and costs 32 triangles: such a box is built plain.
+  if (bevel < kFineBevel) {
     std::array<vec3, 8> c;
     for (int i = 0; i < 8; ++i) {
       float sx = (i == 1 || i == 2 || i == 5 || i == 6) ? 1.f : -1.f;
@@ -101,6 +191,7 @@ void Mesh::box(const std::string& mat, vec3 centre, vec3 size, float bevel) {
       c[i] = centre + vec3(sx, sy, sz) * h;
     }
     hexa(mat, c);
+    endSolid();
     return;
   }
   // P(s, a): the corner with signs s, pulled in by the bevel on every axis but a.
@@ -137,9 +228,11 @@ void Mesh::box(const std::string& mat, vec3 centre, vec3 size, float bevel) {
     vec3 s((i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f);
     face(mat, {P(s, 0), P(s, 1), P(s, 2)}, centre);
   }
+  endSolid();
 }
 
 void Mesh::hexa(const std::string& mat, const std::array<vec3, 8>& c) {
+  beginSolid();
   vec3 centre{0};
   for (auto& p : c) centre += p;
   centre /= 8.0f;
@@ -149,6 +242,7 @@ void Mesh::hexa(const std::string& mat, const std::array<vec3, 8>& c) {
     int j = (i + 1) % 4;
     face(mat, {c[i], c[j], c[j + 4], c[i + 4]}, centre);
   }
+  endSolid();
 }
 
 std::vector<vec2> inset(const std::vector<vec2>& poly, float d) {
@@ -195,35 +289,41 @@ std::vector<vec2> arc(vec2 centre, float radius, float fromDeg, float toDeg, int
 
 void Mesh::prismX(const std::string& mat, const std::vector<vec2>& prof, float x0, float x1,
                   float bevel) {
+  beginSolid();
   size_t n = prof.size();
-  vec2 c2{0};
-  for (auto& p : prof) c2 += p;
-  c2 /= float(n);
-  vec3 centre((x0 + x1) * 0.5f, c2.y, c2.x);
   auto P = [](const vec2& zy, float x) { return vec3(x, zy.y, zy.x); };
+  // Each side faces away from the profile's inside, whichever way round the profile runs, so
+  // a profile with a dent in it still gets every side facing out.
+  float area = 0;
+  for (size_t i = 0; i < n; ++i) area += prof[i].x * prof[(i + 1) % n].y - prof[(i + 1) % n].x * prof[i].y;
+  float orient = area >= 0 ? 1.f : -1.f;
   // The ends are the profile moved in by the bevel, joined to the sides by chamfers.
   std::vector<vec2> in = bevel > 0 ? inset(prof, bevel) : prof;
   float xa = x0 + std::max(bevel, 0.0f), xb = x1 - std::max(bevel, 0.0f);
   for (size_t i = 0; i < n; ++i) {
     size_t j = (i + 1) % n;
-    face(mat, {P(prof[i], xa), P(prof[j], xa), P(prof[j], xb), P(prof[i], xb)}, centre);
+    vec2 e = prof[j] - prof[i];
+    vec3 out(0, -orient * e.x, orient * e.y);  // (z, y) edge turned to its outer side
+    poly(mat, {P(prof[i], xa), P(prof[j], xa), P(prof[j], xb), P(prof[i], xb)}, out);
     if (bevel <= 0) continue;
-    face(mat, {P(in[i], x0), P(in[j], x0), P(prof[j], xa), P(prof[i], xa)}, centre);
-    face(mat, {P(in[i], x1), P(in[j], x1), P(prof[j], xb), P(prof[i], xb)}, centre);
+    poly(mat, {P(in[i], x0), P(in[j], x0), P(prof[j], xa), P(prof[i], xa)}, out + vec3(-glm::length(out), 0, 0));
+    poly(mat, {P(in[i], x1), P(in[j], x1), P(prof[j], xb), P(prof[i], xb)}, out + vec3(glm::length(out), 0, 0));
   }
   std::vector<vec3> a, b;
   for (auto& p : in) {
     a.push_back(P(p, x0));
     b.push_back(P(p, x1));
   }
-  face(mat, a, centre);
-  face(mat, b, centre);
+  poly(mat, a, {-1, 0, 0});
+  poly(mat, b, {1, 0, 0});
+  endSolid();
 }
 
 // Profile points are (radius, y); walking along the profile, the outside is on the right
 // (radius to the right, y up): a solid goes from the bottom of the axis out, up and back in.
 void Mesh::lathe(const std::string& mat, const std::vector<vec2>& prof, int segments, bool closed,
                  float startDeg, float sweepDeg) {
+  beginSolid();
   size_t n = prof.size();
   size_t edges = closed ? n : n - 1;
   for (int s = 0; s < segments; ++s) {
@@ -241,14 +341,16 @@ void Mesh::lathe(const std::string& mat, const std::vector<vec2>& prof, int segm
       tri(mat, a, c, e, outward);
     }
   }
+  endSolid();
 }
 
 void Mesh::cylinderY(const std::string& mat, vec3 centre, float r, float h, int segments,
                      float chamfer) {
+  beginSolid();
   float y0 = -h * 0.5f, y1 = h * 0.5f;
   std::vector<vec2> prof;
   prof.push_back({0, y0});
-  if (chamfer > 0) {
+  if (chamfer >= kFineBevel) {
     prof.push_back({r - chamfer, y0});
     prof.push_back({r, y0 + chamfer});
     prof.push_back({r, y1 - chamfer});
@@ -261,12 +363,17 @@ void Mesh::cylinderY(const std::string& mat, vec3 centre, float r, float h, int 
   push(glm::translate(mat4(1), centre));
   lathe(mat, prof, segments);
   pop();
+  endSolid();
 }
 
 void Mesh::tube(const std::string& mat, vec3 a, vec3 b, float r, int segments, float chamfer) {
+  beginSolid();
   vec3 d = b - a;
   float len = glm::length(d);
-  if (len < 1e-6f) return;
+  if (len < 1e-6f) {
+    endSolid();
+    return;
+  }
   vec3 y = d / len;
   vec3 ref = std::fabs(y.y) < 0.9f ? vec3(0, 1, 0) : vec3(1, 0, 0);
   vec3 x = glm::normalize(glm::cross(ref, y));
@@ -279,9 +386,11 @@ void Mesh::tube(const std::string& mat, vec3 a, vec3 b, float r, int segments, f
   push(m);
   cylinderY(mat, vec3(0, len * 0.5f, 0), r, len, segments, chamfer);
   pop();
+  endSolid();
 }
 
 void Mesh::sphere(const std::string& mat, vec3 centre, float r, int segments, int rings) {
+  beginSolid();
   std::vector<vec2> prof;
   for (int i = 0; i <= rings; ++i) {
     float phi = kPi * float(i) / float(rings);
@@ -290,10 +399,12 @@ void Mesh::sphere(const std::string& mat, vec3 centre, float r, int segments, in
   push(glm::translate(mat4(1), centre));
   lathe(mat, prof, segments);
   pop();
+  endSolid();
 }
 
 void Mesh::torusY(const std::string& mat, vec3 centre, float major, float minor, int segments,
                   int sides) {
+  beginSolid();
   std::vector<vec2> prof;
   for (int i = 0; i < sides; ++i) {
     float t = 2 * kPi * float(i) / float(sides);
@@ -302,13 +413,16 @@ void Mesh::torusY(const std::string& mat, vec3 centre, float major, float minor,
   push(glm::translate(mat4(1), centre));
   lathe(mat, prof, segments, true);
   pop();
+  endSolid();
 }
 
 void Mesh::frustumY(const std::string& mat, vec3 centre, float r0, float r1, float y0, float y1,
                     int segments) {
+  beginSolid();
   push(glm::translate(mat4(1), centre));
   lathe(mat, {{0, y0}, {r0, y0}, {r1, y1}, {0, y1}}, segments);
   pop();
+  endSolid();
 }
 
 Mesh& Model::root(const std::string& name) {

@@ -78,13 +78,38 @@ class Mesh {
   // by more than `minUp` (the y of its normal) move to material `snow`.
   void snowOver(const std::string& snow, float minUp, const std::vector<std::string>& materials);
 
+  // Hidden faces: every closed convex primitive (box, hexa, prism, cylinder, sphere, ...) is
+  // remembered as a solid; a triangle lying wholly inside or flat against another solid and
+  // facing into it can never be seen and is dropped. Solids of the `seeThrough` materials
+  // hide nothing. With `ground` set, faces lying on y = ground and facing down go too.
+  void cullHidden(const std::vector<std::string>& seeThrough);
+  void dropGroundFaces(float groundY) {
+    ground_ = groundY;
+    hasGround_ = true;
+  }
+
   const std::vector<Batch>& batches() const { return batches_; }
   bool empty() const { return batches_.empty(); }
 
  private:
+  struct Solid {
+    std::vector<vec4> planes;  // outward normal and offset: inside where dot(n, p) + w <= 0
+    vec3 lo, hi;
+    std::vector<std::string> materials;
+  };
+  // Primitives open a solid while they emit; nested primitives belong to the outermost one.
+  void beginSolid();
+  void endSolid();
+
   Batch& batch(const std::string& mat);
   std::vector<Batch> batches_;
   std::vector<mat4> stack_{mat4(1.0f)};
+  std::vector<Solid> solids_;
+  int solidDepth_ = 0;
+  std::vector<vec3> solidTris_;
+  std::vector<std::string> solidMats_;
+  float ground_ = 0;
+  bool hasGround_ = false;
 };
 
 struct Node {

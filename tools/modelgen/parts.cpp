@@ -1,5 +1,7 @@
 #include "parts.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cmath>
 
 namespace modelgen {
@@ -9,60 +11,53 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kDualGap = 0.04f;
 }
 
-void wheel(Mesh& m, float r, float w, int studs, bool dual) {
-  // Built around +Y, then turned so +Y becomes +X.
+void wheel(Mesh& m, float r, float w, int studs, bool dual, int kSides) {
+  // Built around +Y, then turned so +Y becomes +X. Fourteen sides read as round at the size
+  // a truck's wheel is seen in the game; the tread is left to the tyre's silhouette.
   m.push(mat4(1));
   m.rotate(-90, {0, 0, 1});
   float ri = r * 0.64f;  // rim radius
-  auto tyre = [&](float yc) {
-    float h = w * 0.5f;
-    float sh = std::min(0.07f, r * 0.14f);  // rounded shoulders
-    std::vector<vec2> prof = {{r, yc - h + sh},      {r, yc + h - sh},      {r - sh * 0.3f, yc + h - sh * 0.3f},
-                              {r - sh, yc + h},      {ri + 0.02f, yc + h - 0.02f}, {ri, yc + h - 0.05f},
-                              {ri, yc - h + 0.05f},  {ri + 0.02f, yc - h + 0.02f}, {r - sh, yc - h},
-                              {r - sh * 0.3f, yc - h + sh * 0.3f}};
-    m.lathe("tyre", prof, 24, true);
-    // Tread blocks across the crown.
-    int blocks = 16;
-    for (int i = 0; i < blocks; ++i) {
-      float a = 360.0f * float(i) / float(blocks);
-      m.push(mat4(1));
-      m.rotate(a, {0, 1, 0});
-      m.box("tyre", {r + 0.008f, yc - h * 0.45f, 0}, {0.03f, w * 0.32f, 2 * kPi * r / blocks * 0.45f});
-      m.box("tyre", {r + 0.008f, yc + h * 0.45f, 0.02f}, {0.03f, w * 0.32f, 2 * kPi * r / blocks * 0.45f});
-      m.pop();
-    }
-  };
   float h = w * 0.5f;
+  auto tyre = [&](float yc) {
+    // Chamfered shoulders, and a bead rolling in to the rim on the side that faces out: its
+    // facets catch the light differently from the flat wall and so give the tyre its depth.
+    float sh = std::min(0.07f, r * 0.14f);
+    m.lathe("tyre",
+            {{r, yc - h + sh},
+             {r, yc + h - sh},
+             {r - sh, yc + h},
+             {ri + 0.02f, yc + h - 0.02f},
+             {ri, yc + h - 0.05f},
+             {ri, yc - h},
+             {r - sh, yc - h}},
+            kSides, true);
+  };
   tyre(0);
-  if (dual) tyre(-(w + kDualGap));  // the inner tyre of a pair, towards the truck's middle
-  float face = h;                   // outer face of the (outer) tyre
-  float back = dual ? -(w + kDualGap) - h : -h;
-  // Rim: a dished disc with its face towards +Y, the hub standing out of it.
-  std::vector<vec2> rim = {{0, back + 0.05f},
-                           {ri + 0.005f, back + 0.05f},
-                           {ri + 0.005f, face - 0.02f},
-                           {ri - 0.035f, face - 0.02f},
-                           {ri - 0.06f, face - 0.09f},
-                           {r * 0.30f, face - 0.10f},
-                           {r * 0.26f, face - 0.05f},
-                           {r * 0.13f, face - 0.04f},
-                           {r * 0.10f, face + 0.01f},
-                           {0, face + 0.01f}};
-  m.lathe("rim", rim, 20);
-  // Hub cap and wheel nuts.
-  m.cylinderY("chrome", {0, face - 0.005f, 0}, r * 0.09f, 0.04f, 8, 0.01f);
+  float back = -h;
+  if (dual) {  // the inner tyre of a pair, towards the truck's middle, on one long rim
+    tyre(-(w + kDualGap));
+    back = -(w + kDualGap) - h;
+    m.lathe("rim", {{ri, -h - kDualGap}, {ri, -h}}, kSides);
+  }
+  float face = h;  // outer face of the (outer) tyre
+  // Rim: a dished disc with its face towards +Y, closed at the back so the wheel never shows
+  // through from the truck's side.
+  m.lathe("rim",
+          {{ri, face - 0.02f},
+           {ri - 0.04f, face - 0.02f},
+           {ri - 0.07f, face - 0.09f},
+           {r * 0.24f, face - 0.09f},
+           {r * 0.2f, face - 0.05f},
+           {0, face - 0.05f}},
+          kSides);
+  m.lathe("rim", {{0, back + 0.04f}, {ri, back + 0.04f}}, kSides);
+  // Hub cap and wheel nuts (small square studs).
+  m.lathe("chrome", {{r * 0.1f, face - 0.05f}, {r * 0.09f, face + 0.005f}, {0, face + 0.005f}}, 6);
   for (int i = 0; i < studs; ++i) {
     float a = 2 * kPi * float(i) / float(studs);
-    float rr = r * 0.2f;
-    m.cylinderY("chrome", {rr * std::cos(a), face - 0.055f, rr * std::sin(a)}, 0.022f, 0.05f, 6);
-  }
-  // Ventilation holes suggested by dark slots in the dish.
-  for (int i = 0; i < 6; ++i) {
-    float a = 360.0f * (float(i) + 0.5f) / 6.0f;
-    m.push(mat4(1));
-    m.rotate(a, {0, 1, 0});
-    m.box("chassis", {r * 0.44f, face - 0.092f, 0}, {r * 0.12f, 0.012f, r * 0.08f});
+    float rr = r * 0.16f;
+    m.push(glm::translate(mat4(1), {rr * std::cos(a), face - 0.05f, rr * std::sin(a)}));
+    m.lathe("chrome", {{0.02f, 0}, {0, 0.03f}}, 4, false, 45);
     m.pop();
   }
   m.pop();

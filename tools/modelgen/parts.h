@@ -9,7 +9,8 @@ namespace modelgen {
 
 // A wheel centred on its axle, the axle along X, the rim's face towards +X. A dual wheel adds
 // an inner tyre on the same rim on the -X side, 4 cm from the outer one.
-void wheel(Mesh& m, float radius, float width, int studs, bool dual = false);
+// `sides` round the tyre and rim.
+void wheel(Mesh& m, float radius, float width, int studs, bool dual = false, int sides = 14);
 // A thin slab on the quad a-b-c-d (in order), raised `thickness` along `normal`.
 void panel(Mesh& m, const std::string& mat, vec3 a, vec3 b, vec3 c, vec3 d, vec3 normal,
            float thickness);

@@ -40,9 +40,9 @@ void cargoBox(Mesh& m) {
 
 // A wooden pallet 1.2 x 0.2 x 1.0 m centred on its origin (the prefab stands it at y 0.1).
 void pallet(Mesh& m) {
-  for (int i = 0; i < 7; ++i) {  // top boards
-    float x = -0.54f + 1.08f * float(i) / 6.0f;
-    m.box(i % 2 ? "wood" : "wood_dark", {x, 0.085f, 0}, {0.13f, 0.03f, 1.0f}, 0.008f);
+  for (int i = 0; i < 5; ++i) {  // top boards
+    float x = -0.52f + 1.04f * float(i) / 4.0f;
+    m.box(i % 2 ? "wood" : "wood_dark", {x, 0.085f, 0}, {0.16f, 0.03f, 1.0f});
   }
   for (float z : {-0.45f, 0.0f, 0.45f}) {  // stringer boards and blocks
     m.box("wood_dark", {0, 0.055f, z}, {1.2f, 0.03f, 0.1f});
@@ -62,41 +62,43 @@ void checkpoint(Mesh& m) {
   for (float side : {-1.f, 1.f}) {
     float x = side * 7.0f;
     m.box("concrete", {x, g + 0.15f, 0}, {1.0f, 0.3f, 1.0f}, 0.05f);
-    int bands = 8;
+    int bands = 6;
     for (int i = 0; i < bands; ++i) {
       float y0 = g + 0.3f + (top - g - 0.3f) * float(i) / float(bands), y1 = g + 0.3f + (top - g - 0.3f) * float(i + 1) / float(bands);
       m.box(i % 2 ? "white" : "red", {x, (y0 + y1) * 0.5f, 0}, {0.5f, y1 - y0, 0.5f}, i == 0 || i == bands - 1 ? 0.04f : 0.0f);
     }
     // Glowing strips down the inner face, front and back.
     for (float z : {-0.26f, 0.26f}) m.box("marker_glow", {x - side * 0.18f, (g + top) * 0.5f + 0.2f, z}, {0.08f, top - g - 0.8f, 0.03f});
-    m.cylinderY("trim", {x, top + 0.85f, 0}, 0.2f, 0.12f, 12, 0.02f);
-    m.sphere("marker_glow", {x, top + 1.1f, 0}, 0.26f, 12, 6);
+    m.cylinderY("trim", {x, top + 0.85f, 0}, 0.2f, 0.12f, 8);
+    m.sphere("marker_glow", {x, top + 1.1f, 0}, 0.26f, 8, 5);
   }
   // Banner: a chequer of black and white with a glowing edge top and bottom.
   float by = 3.6f + 0.25f, bh = 1.0f;
   m.box("trim", {0, by, 0}, {14.4f, bh + 0.16f, 0.3f}, 0.05f);
-  int cols = 28;
+  int cols = 20;
   for (int i = 0; i < cols; ++i)
     for (int j = 0; j < 2; ++j)
-      for (float z : {-0.16f, 0.16f})
-        m.box((i + j) % 2 ? "label" : "hazard_black", {-7.0f + 14.0f * (float(i) + 0.5f) / float(cols), by - bh * 0.25f + bh * 0.5f * float(j), z},
-              {14.0f / float(cols), bh * 0.5f, 0.02f});
+      for (float z : {-0.16f, 0.16f}) {  // a flat square on each face of the banner
+        float x0 = -7.0f + 14.0f * float(i) / float(cols), x1 = x0 + 14.0f / float(cols);
+        float y0 = by - bh * 0.5f + bh * 0.5f * float(j), y1 = y0 + bh * 0.5f;
+        m.poly((i + j) % 2 ? "label" : "hazard_black", {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}, {0, 0, z});
+      }
   for (float y : {by - bh * 0.5f - 0.04f, by + bh * 0.5f + 0.04f})
     for (float z : {-0.17f, 0.17f}) m.box("marker_glow", {0, y, z}, {14.2f, 0.08f, 0.03f});
   // A glowing hoop over the middle of the banner, seen from far down the road.
   m.push(mat4(1));
   m.translate({0, by + bh * 0.5f + 1.0f, 0});
   m.rotate(90, {1, 0, 0});
-  m.torusY("marker_glow", {0, 0, 0}, 0.9f, 0.12f, 24, 6);
+  m.torusY("marker_glow", {0, 0, 0}, 0.9f, 0.12f, 12, 4);
   m.pop();
   m.box("trim", {0, by + bh * 0.5f + 0.05f, 0}, {0.15f, 0.1f, 0.15f});
 }
 
 // An arrow pointing up +Y, 1.2 m long, centred: the prefabs turn it over to point down.
 void arrow(Mesh& m) {
-  m.cylinderY("marker_glow", {0, -0.2f, 0}, 0.16f, 0.8f, 12, 0.03f);
+  m.cylinderY("marker_glow", {0, -0.2f, 0}, 0.16f, 0.8f, 10, 0.03f);
   m.frustumY("marker_glow", {0, 0.2f, 0}, 0.4f, 0.0f, 0.0f, 0.45f, 12);
-  m.torusY("chrome", {0, 0.2f, 0}, 0.4f, 0.035f, 16, 5);
+  m.torusY("chrome", {0, 0.2f, 0}, 0.4f, 0.035f, 12, 4);
 }
 
 // The drop-off bay: a glowing frame round a 12 x 4 m pad, corner beacons and ground chevrons
@@ -111,9 +113,9 @@ void dropoffPad(Mesh& m) {
   for (float sx : {-1.f, 1.f})
     for (float sz : {-1.f, 1.f}) {
       vec3 c(sx * hx, 0, sz * hz);
-      m.box("hazard_yellow", {c.x, 0.5f, c.z}, {0.25f, 1.0f, 0.25f}, 0.04f);
+      m.box("hazard_yellow", {c.x, 0.5f, c.z}, {0.25f, 1.0f, 0.25f});
       for (int i = 0; i < 2; ++i) m.box("hazard_black", {c.x, 0.25f + 0.45f * float(i), c.z}, {0.26f, 0.14f, 0.26f});
-      m.sphere("marker_glow", {c.x, 1.12f, c.z}, 0.16f, 10, 5);
+      m.sphere("marker_glow", {c.x, 1.12f, c.z}, 0.16f, 8, 4);
     }
   // Chevrons across the pad, pointing in from both ends.
   for (int i = 0; i < 3; ++i)
@@ -130,7 +132,7 @@ void downArrow(Mesh& m) {
   m.scale({2.2f, -2.2f, 2.2f});  // twice the hint arrow, pointing down
   arrow(m);
   m.pop();
-  m.torusY("marker_glow", {0, -2.2f, 0}, 1.3f, 0.09f, 24, 6);
+  m.torusY("marker_glow", {0, -2.2f, 0}, 1.3f, 0.09f, 12, 4);
 }
 
 // A 2.5 x 2.6 x 12 m shipping container centred on its origin: corrugated sides in the
@@ -139,22 +141,23 @@ void container(Mesh& m) {
   const float hx = 1.25f, hy = 1.3f, hz = 6.0f;
   m.box("paint", {0, 0, 0}, {2 * hx - 0.08f, 2 * hy - 0.1f, 2 * hz - 0.1f});
   for (float side : {-1.f, 1.f}) {
-    for (float z = -hz + 0.25f; z < hz - 0.2f; z += 0.3f)
-      m.box("paint", {side * (hx - 0.05f), 0, z}, {0.05f, 2 * hy - 0.3f, 0.14f});
-    for (float x = -hx + 0.3f; x < hx - 0.2f; x += 0.3f)
-      m.box("paint", {x, 0, side * (hz - 0.05f)}, {0.14f, 2 * hy - 0.3f, 0.05f});
+    // The corrugation as broad ribs a metre apart.
+    for (float z = -hz + 0.75f; z < hz - 0.5f; z += 1.5f)
+      m.box("paint", {side * (hx - 0.05f), 0, z}, {0.05f, 2 * hy - 0.3f, 0.45f});
+    for (float x : {-0.6f, 0.6f}) m.box("paint", {x, 0, side * (hz - 0.05f)}, {0.5f, 2 * hy - 0.3f, 0.05f});
   }
   for (float sy : {-1.f, 1.f}) {
-    for (float sx : {-1.f, 1.f}) m.box("steel_dark", {sx * (hx - 0.06f), sy * (hy - 0.06f), 0}, {0.12f, 0.12f, 2 * hz}, 0.01f);
-    for (float sz : {-1.f, 1.f}) m.box("steel_dark", {0, sy * (hy - 0.06f), sz * (hz - 0.06f)}, {2 * hx, 0.12f, 0.12f}, 0.01f);
+    for (float sx : {-1.f, 1.f}) m.box("steel_dark", {sx * (hx - 0.06f), sy * (hy - 0.06f), 0}, {0.12f, 0.12f, 2 * hz});
+    for (float sz : {-1.f, 1.f}) m.box("steel_dark", {0, sy * (hy - 0.06f), sz * (hz - 0.06f)}, {2 * hx, 0.12f, 0.12f});
   }
   for (float sx : {-1.f, 1.f})
     for (float sz : {-1.f, 1.f}) {
       m.box("steel_dark", {sx * (hx - 0.06f), 0, sz * (hz - 0.06f)}, {0.12f, 2 * hy, 0.12f}, 0.01f);
-      for (float sy : {-1.f, 1.f}) m.box("chassis", {sx * (hx - 0.09f), sy * (hy - 0.09f), sz * (hz - 0.09f)}, {0.2f, 0.2f, 0.2f}, 0.02f);
+      for (float sy : {-1.f, 1.f})
+        m.box("chassis", {sx * (hx - 0.09f), sy * (hy - 0.09f), sz * (hz - 0.09f)}, {0.2f, 0.2f, 0.2f});
     }
   for (float x : {-0.85f, -0.4f, 0.4f, 0.85f}) {
-    m.tube("steel", {x, -hy + 0.15f, -hz - 0.03f}, {x, hy - 0.15f, -hz - 0.03f}, 0.025f, 6);
+    m.tube("steel", {x, -hy + 0.15f, -hz - 0.03f}, {x, hy - 0.15f, -hz - 0.03f}, 0.025f, 4);
     m.box("steel", {x + 0.08f, -0.2f, -hz - 0.05f}, {0.2f, 0.05f, 0.04f}, 0.01f);
   }
   m.box("white", {0.6f, 0.8f, -hz - 0.01f}, {0.6f, 0.2f, 0.01f});
@@ -162,7 +165,7 @@ void container(Mesh& m) {
 
 // A traffic cone 1 m tall on a 0.8 m square base, centred on its origin (collider 1.2 x 1 x 1.2).
 void cone(Mesh& m) {
-  m.box("trim", {0, -0.47f, 0}, {0.8f, 0.06f, 0.8f}, 0.03f);
+  m.box("trim", {0, -0.47f, 0}, {0.8f, 0.06f, 0.8f});
   m.frustumY("orange", {0, 0, 0}, 0.3f, 0.04f, -0.44f, 0.5f, 12);
   for (float y : {0.0f, 0.22f}) {
     float t = (y + 0.44f) / 0.94f;
@@ -195,30 +198,44 @@ void guardRailRun(Mesh& m, float len) {
   const float first = -float(posts) * 2.0f;
   for (int i = 0; i <= posts; ++i) {
     const float z = first + 4.0f * float(i);
-    m.box("steel_dark", {-0.05f, y0 + 0.5f, z}, {0.12f, 1.0f, 0.14f});
-    m.box("steel_dark", {0.06f, y0 + 0.66f, z}, {0.12f, 0.22f, 0.1f});
-    if (i % 3 == 1) m.box("reflective", {0.23f, y0 + 0.66f, z}, {0.012f, 0.07f, 0.1f});
+    // The post and its spacer block as one three-sided column, flat to the beam's back and
+    // narrowing away from the road.
+    const vec3 a(0.12f, 0, z - 0.07f), b(0.12f, 0, z + 0.07f), c(-0.11f, 0, z);
+    const vec3 lo(0, y0, 0), hi(0, y0 + 0.8f, 0);
+    for (auto [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+      vec3 mid = (p + q) * 0.5f, centre = (a + b + c) / 3.0f;
+      m.poly("steel_dark", {p + lo, q + lo, q + hi, p + hi}, mid - centre);
+    }
+    m.tri("steel_dark", a + hi, b + hi, c + hi, {0, 1, 0});
+    if (i % 3 == 1) {
+      const float x = 0.2051f, y = y0 + 0.66f;
+      m.poly("reflective",
+             {{x, y - 0.035f, z - 0.05f}, {x, y - 0.035f, z + 0.05f}, {x, y + 0.035f, z + 0.05f}, {x, y + 0.035f, z - 0.05f}},
+             {1, 0, 0});
+    }
   }
   for (float y : {0.58f, 0.74f}) m.box("steel", {0.17f, y0 + y, 0}, {0.07f, 0.12f, len});
   m.box("steel", {0.14f, y0 + 0.66f, 0}, {0.04f, 0.3f, len});
-  for (float side : {-1.f, 1.f}) m.box("steel", {0.12f, y0 + 0.66f, side * (len * 0.5f + 0.2f)}, {0.1f, 0.3f, 0.4f}, 0.04f);
+  for (float side : {-1.f, 1.f}) m.box("steel", {0.12f, y0 + 0.66f, side * (len * 0.5f + 0.2f)}, {0.1f, 0.3f, 0.4f});
+  m.dropGroundFaces(y0);
 }
 
 // A red and white road barrier 2 m long (X) and 1.2 m tall, centred on its origin.
 void barrier(Mesh& m) {
   for (float side : {-1.f, 1.f}) {
-    m.box("trim", {side * 0.85f, -0.57f, 0}, {0.3f, 0.06f, 0.6f}, 0.02f);
-    m.box("white", {side * 0.85f, -0.05f, 0}, {0.08f, 1.0f, 0.08f}, 0.01f);
+    m.box("trim", {side * 0.85f, -0.57f, 0}, {0.3f, 0.06f, 0.6f});
+    m.box("white", {side * 0.85f, -0.05f, 0}, {0.08f, 1.0f, 0.08f});
   }
-  int stripes = 8;
+  int stripes = 6;
   for (float y : {0.3f, -0.05f})
     for (int i = 0; i < stripes; ++i)
-      m.box(i % 2 ? "white" : "red", {-1.0f + 2.0f * (float(i) + 0.5f) / float(stripes), y, 0}, {2.0f / float(stripes), 0.24f, 0.06f},
-            i == 0 || i == stripes - 1 ? 0.02f : 0.0f);
+      m.box(i % 2 ? "white" : "red", {-1.0f + 2.0f * (float(i) + 0.5f) / float(stripes), y, 0},
+            {2.0f / float(stripes), 0.24f, 0.06f}, 0.0f);
   for (float side : {-1.f, 1.f}) {
-    m.cylinderY("trim", {side * 0.85f, 0.48f, 0}, 0.07f, 0.06f, 8);
-    m.sphere("lamp_amber", {side * 0.85f, 0.57f, 0}, 0.07f, 8, 4);
+    m.cylinderY("trim", {side * 0.85f, 0.48f, 0}, 0.07f, 0.06f, 6);
+    m.sphere("lamp_amber", {side * 0.85f, 0.57f, 0}, 0.07f, 6, 3);
   }
+  m.dropGroundFaces(-0.6f);
 }
 
 // A stack of loaded pallets 5 x 1.6 x 1.2 m, centred (the truck yard's PalletStack collider).
@@ -227,17 +244,15 @@ void palletStack(Mesh& m) {
     float x = -1.875f + 1.25f * float(i);
     for (int level = 0; level < 2; ++level) {
       float y = -0.8f + 0.8f * float(level);
-      m.push(mat4(1));
-      m.translate({x, y + 0.07f, 0});
-      m.scale({1.2f / 1.2f * 1.0f, 0.7f, 1.15f});
-      m.rotate(90, {0, 1, 0});
-      pallet(m);
-      m.pop();
+      // Under its load a pallet shows only its deck edge, blocks and bottom boards.
+      m.box("wood", {x, y + 0.135f, 0}, {1.15f, 0.03f, 1.2f});
+      for (float dz : {-0.52f, 0.0f, 0.52f}) m.box("wood_dark", {x, y + 0.06f, dz}, {1.15f, 0.12f, 0.15f});
       // Shrink-wrapped cartons on it.
-      m.box(level ? "cardboard" : "tape", {x, y + 0.47f, 0}, {1.1f, 0.62f, 1.1f}, 0.04f);
+      m.box(level ? "cardboard" : "tape", {x, y + 0.46f, 0}, {1.1f, 0.62f, 1.1f});
       m.box("label", {x, y + 0.5f, 0.555f}, {0.3f, 0.2f, 0.01f});
     }
   }
+  m.dropGroundFaces(-0.8f);
 }
 
 // A wooden crate 2 x 1 x 2 m, centred (the walk area's Crate collider).
@@ -264,9 +279,10 @@ void coverWall(Mesh& m) {
     for (int i = 0; i < 6; ++i) {  // bricks 0.8 m long, every other row half a brick along
       float x0 = std::max(-2.0f, -2.0f - 0.4f * float(row % 2) + 0.8f * float(i)), x1 = std::min(2.0f, -2.0f - 0.4f * float(row % 2) + 0.8f * float(i + 1));
       if (x1 - x0 < 0.05f) continue;
-      m.box("concrete", {(x0 + x1) * 0.5f, -0.8f + 0.175f + 0.35f * float(row), 0}, {x1 - x0 - 0.02f, 0.33f, 0.48f}, 0.02f);
+      m.box("concrete", {(x0 + x1) * 0.5f, -0.8f + 0.175f + 0.35f * float(row), 0}, {x1 - x0 - 0.02f, 0.33f, 0.48f});
     }
   m.box("concrete", {0, 0.72f, 0}, {4.0f, 0.16f, 0.5f}, 0.03f);
+  m.dropGroundFaces(-0.8f);
   for (float s : {-1.f, 1.f})
     for (int k = 0; k < 3; ++k)
       m.box(k % 2 ? "hazard_black" : "hazard_yellow", {s * 1.9f, -0.5f + 0.4f * float(k), 0}, {0.2f, 0.4f, 0.52f});

@@ -15,37 +15,38 @@ constexpr float kSceneryPi = 3.14159265358979f;
 // A storage tank of radius r whose shell is h tall, with a cone roof and a handrail round the
 // top, standing on y = 0; with its fittings, a stair winding up the side and pipework.
 void storageTankOf(Mesh& m, float r, float h, bool fittings) {
-  m.cylinderY("concrete", {0, 0.15f, 0}, r + (fittings ? 0.6f : 0.1f), 0.3f, 24, 0.05f);
-  m.lathe("tank_white", {{0, 0.3f}, {r, 0.3f}, {r, h}, {r - 0.2f, h + 0.05f}, {0, h + 0.2f * r}}, 24);
-  for (float y : {h * 0.25f, h * 0.5f, h * 0.75f}) m.lathe("steel", {{r + 0.001f, y - 0.06f}, {r + 0.06f, y - 0.04f}, {r + 0.06f, y + 0.04f}, {r + 0.001f, y + 0.06f}}, 24);
-  m.lathe("red", {{r + 0.002f, h * 0.83f}, {r + 0.01f, h * 0.83f}, {r + 0.01f, h * 0.91f}, {r + 0.002f, h * 0.91f}}, 24);
-  // Stair: treads winding up a quarter and a half round.
-  int steps = fittings ? 34 : 0;
+  constexpr int kSides = 16;
+  m.cylinderY("concrete", {0, 0.15f, 0}, r + (fittings ? 0.6f : 0.1f), 0.3f, kSides);
+  m.lathe("tank_white", {{0, 0.3f}, {r, 0.3f}, {r, h}, {r - 0.2f, h + 0.05f}, {0, h + 0.2f * r}}, kSides);
+  for (float y : {h * 0.33f, h * 0.67f}) m.lathe("steel", {{r, y - 0.06f}, {r + 0.06f, y}, {r, y + 0.06f}}, kSides);
+  m.lathe("red", {{r + 0.01f, h * 0.83f}, {r + 0.01f, h * 0.91f}}, kSides);
+  // Stair: a flight winding up a quarter and a half round, in sloping sections.
+  int steps = fittings ? 14 : 0;
+  auto stairAt = [&](float t, float radius, float lift) {
+    float a = (20.0f + 150.0f * t) * kSceneryPi / 180.0f;
+    return vec3(radius * std::cos(a), 0.5f + (h - 0.6f) * t + lift, radius * std::sin(a));
+  };
   for (int i = 0; i < steps; ++i) {
-    float t = float(i) / float(steps - 1);
-    float a = (20.0f + 150.0f * t) * kSceneryPi / 180.0f, y = 0.5f + (h - 0.6f) * t;
-    vec3 c((r + 0.45f) * std::cos(a), y, (r + 0.45f) * std::sin(a));
-    m.push(mat4(1));
-    m.translate(c);
-    m.rotate(-(20.0f + 150.0f * t) + 90.0f, {0, 1, 0});
-    m.box("steel_dark", {0, 0, 0}, {0.3f, 0.05f, 0.8f});
-    m.pop();
-    if (i % 3 == 0) {
-      vec3 o((r + 0.9f) * std::cos(a), y, (r + 0.9f) * std::sin(a));
-      m.tube("steel", o, o + vec3(0, 1.0f, 0), 0.025f, 4);
+    float t0 = float(i) / float(steps), t1 = float(i + 1) / float(steps);
+    float in = r + 0.05f, out = r + 0.85f;
+    m.hexa("steel_dark", {stairAt(t0, in, 0), stairAt(t0, out, 0), stairAt(t1, out, 0), stairAt(t1, in, 0),
+                          stairAt(t0, in, 0.05f), stairAt(t0, out, 0.05f), stairAt(t1, out, 0.05f), stairAt(t1, in, 0.05f)});
+    if (i % 2 == 0) {
+      vec3 o = stairAt(t0, r + 0.9f, 0);
+      m.tube("steel", o, o + vec3(0, 1.0f, 0), 0.025f, 3);
     }
   }
-  for (int i = 0; i < 24; ++i) {
-    float a0 = 2 * kSceneryPi * float(i) / 24.0f, a1 = 2 * kSceneryPi * float(i + 1) / 24.0f;
+  for (int i = 0; i < kSides; ++i) {
+    float a0 = 2 * kSceneryPi * float(i) / float(kSides), a1 = 2 * kSceneryPi * float(i + 1) / float(kSides);
     vec3 p0((r - 0.15f) * std::cos(a0), h + 1.0f, (r - 0.15f) * std::sin(a0)), p1((r - 0.15f) * std::cos(a1), h + 1.0f, (r - 0.15f) * std::sin(a1));
-    m.tube("hazard_yellow", p0, p1, 0.04f, 4);
-    if (i % 2 == 0) m.tube("hazard_yellow", p0 - vec3(0, 0.95f, 0), p0, 0.03f, 4);
+    m.tube("hazard_yellow", p0, p1, 0.04f, 3);
+    if (i % 4 == 0) m.tube("hazard_yellow", p0 - vec3(0, 0.95f, 0), p0, 0.03f, 3);
   }
   if (!fittings) return;
   // Pipework at the base.
-  m.tube("steel", {0, 1.0f, r - 0.1f}, {0, 1.0f, r + 2.5f}, 0.3f, 10, 0.05f);
-  m.cylinderY("red", {0, 1.0f, r + 1.2f}, 0.42f, 0.3f, 10, 0.05f);
-  m.tube("steel", {0, 1.0f, r + 2.4f}, {0, 0.0f, r + 2.4f}, 0.3f, 10);
+  m.tube("steel", {0, 1.0f, r - 0.1f}, {0, 1.0f, r + 2.5f}, 0.3f, 8);
+  m.cylinderY("red", {0, 1.0f, r + 1.2f}, 0.42f, 0.3f, 8);
+  m.tube("steel", {0, 1.0f, r + 2.4f}, {0, 0.0f, r + 2.4f}, 0.3f, 8);
 }
 
 
@@ -164,24 +165,34 @@ void kerb(Mesh& m) {
 // A 3 m mesh fence panel along X on two feet, 2 m tall; repeat it every 3 m.
 void fence(Mesh& m) {
   for (float x : {-1.5f, 1.5f}) {
-    m.box("concrete", {x, 0.08f, 0}, {0.25f, 0.16f, 0.6f}, 0.03f);
-    m.tube("steel", {x, 0.1f, 0}, {x, 2.05f, 0}, 0.035f, 6);
+    m.box("concrete", {x, 0.08f, 0}, {0.25f, 0.16f, 0.6f});
+    m.tube("steel", {x, 0.1f, 0}, {x, 2.05f, 0}, 0.035f, 4);
   }
-  for (float y : {0.2f, 1.95f}) m.tube("steel", {-1.5f, y, 0}, {1.5f, y, 0}, 0.025f, 6);
-  for (int i = 1; i < 15; ++i) m.box("steel_dark", {-1.5f + 3.0f * float(i) / 15.0f, 1.07f, 0}, {0.012f, 1.75f, 0.012f});
-  for (int i = 1; i < 9; ++i) m.box("steel_dark", {0, 0.2f + 1.75f * float(i) / 9.0f, 0}, {2.98f, 0.012f, 0.012f});
+  for (float y : {0.2f, 1.95f}) m.tube("steel", {-1.5f, y, 0}, {1.5f, y, 0}, 0.025f, 4);
+  // The mesh: flat wires, one strip facing each way.
+  auto wire = [&](vec3 c, vec3 half) {
+    for (float side : {-1.f, 1.f}) {
+      vec3 z(0, 0, side * 0.001f), u = half.x > half.y ? vec3(half.x, 0, 0) : vec3(0, half.y, 0);
+      vec3 v = half.x > half.y ? vec3(0, 0.006f, 0) : vec3(0.006f, 0, 0);
+      m.poly("steel_dark", {c + z - u - v, c + z + u - v, c + z + u + v, c + z - u + v}, {0, 0, side});
+    }
+  };
+  for (int i = 1; i < 15; ++i) wire({-1.5f + 3.0f * float(i) / 15.0f, 1.07f, 0}, {0, 0.875f, 0});
+  for (int i = 1; i < 9; ++i) wire({0, 0.2f + 1.75f * float(i) / 9.0f, 0}, {1.49f, 0, 0});
+  m.dropGroundFaces(0);
   m.box("orange", {0, 1.4f, 0.02f}, {0.6f, 0.3f, 0.01f});  // a site notice
 }
 
 // A warehouse 30 x 9 x 20 m with four loading bays on its front (+Z).
 void warehouse(Mesh& m) {
   const float hx = 15.0f, h = 8.0f, hz = 10.0f;
-  m.box("concrete", {0, 0.6f, 0}, {2 * hx + 0.4f, 1.2f, 2 * hz + 0.4f}, 0.05f);  // plinth at dock height
+  m.box("concrete", {0, 0.6f, 0}, {2 * hx + 0.4f, 1.2f, 2 * hz + 0.4f});  // plinth at dock height
   m.box("wall_panel", {0, 1.2f + (h - 1.2f) * 0.5f, 0}, {2 * hx, h - 1.2f, 2 * hz});
   for (float side : {-1.f, 1.f}) {
-    for (float z = -hz + 0.5f; z < hz; z += 1.0f) m.box("wall_panel", {side * (hx + 0.03f), 1.2f + (h - 1.2f) * 0.5f, z}, {0.06f, h - 1.3f, 0.12f});
-    for (float x = -hx + 0.5f; x < hx; x += 1.0f)
-      if (side < 0) m.box("wall_panel", {x, 1.2f + (h - 1.2f) * 0.5f, -hz - 0.03f}, {0.12f, h - 1.3f, 0.06f});
+    for (float z = -hz + 1.25f; z < hz; z += 2.5f)
+      m.box("wall_panel", {side * (hx + 0.03f), 1.2f + (h - 1.2f) * 0.5f, z}, {0.06f, h - 1.3f, 0.2f});
+    for (float x = -hx + 1.25f; x < hx; x += 2.5f)
+      if (side < 0) m.box("wall_panel", {x, 1.2f + (h - 1.2f) * 0.5f, -hz - 0.03f}, {0.2f, h - 1.3f, 0.06f});
   }
   // Pitched roof with its ridge along the building, gables filled, skylights on both slopes.
   const float rise = 1.25f, eave = hz + 0.4f;
@@ -195,15 +206,15 @@ void warehouse(Mesh& m) {
   for (int i = 0; i < 4; ++i) {
     float x = -10.5f + 7.0f * float(i);
     m.box("door", {x, 1.2f + 1.9f, hz + 0.03f}, {3.2f, 3.8f, 0.06f});
-    for (int s = 0; s < 10; ++s) m.box("steel", {x, 1.4f + 0.37f * float(s), hz + 0.065f}, {3.2f, 0.03f, 0.02f});
+    for (int s = 0; s < 4; ++s) m.box("steel", {x, 1.5f + 0.9f * float(s), hz + 0.065f}, {3.2f, 0.04f, 0.02f});
     m.box("steel_dark", {x, 1.2f + 3.95f, hz + 0.08f}, {3.5f, 0.3f, 0.16f});
-    for (float side : {-1.f, 1.f}) m.box("trim", {x + side * 1.8f, 0.9f, hz + 0.35f}, {0.25f, 0.45f, 0.3f}, 0.04f);
+    for (float side : {-1.f, 1.f}) m.box("trim", {x + side * 1.8f, 0.9f, hz + 0.35f}, {0.25f, 0.45f, 0.3f});
     m.box("steel_dark", {x, 1.18f, hz + 0.5f}, {2.4f, 0.06f, 0.8f});  // dock leveller lip
-    m.box("trim", {x, 5.8f, hz + 0.3f}, {0.4f, 0.2f, 0.5f}, 0.03f);
+    m.box("trim", {x, 5.8f, hz + 0.3f}, {0.4f, 0.2f, 0.5f});
     m.box("lamp_head", {x, 5.69f, hz + 0.35f}, {0.3f, 0.02f, 0.35f});
     for (float side : {-1.f, 1.f}) m.box("hazard_yellow", {x + side * 1.75f, 0.6f, hz + 0.21f}, {0.2f, 1.2f, 0.02f});
   }
-  m.box("steel_dark", {0, 6.6f, hz + 1.5f}, {2 * hx, 0.15f, 3.0f}, 0.03f);  // canopy
+  m.box("steel_dark", {0, 6.6f, hz + 1.5f}, {2 * hx, 0.15f, 3.0f});  // canopy
   // A personnel door with steps on the side.
   m.box("door", {hx + 0.04f, 2.3f, 6.0f}, {0.05f, 2.2f, 1.0f});
   for (int s = 0; s < 4; ++s) m.box("concrete", {hx + 0.4f + 0.3f * float(3 - s), 0.15f + 0.3f * float(s), 6.0f}, {0.3f, 0.3f, 1.4f});
@@ -236,21 +247,21 @@ void storageTank(Mesh& m) { storageTankOf(m, 6.0f, 10.0f, true); }
 // A 12 m pipeline length along Z on two supports, flanges at its ends; repeat every 12 m.
 void pipeline(Mesh& m) {
   const float y = 1.4f, r = 0.45f;
-  m.tube("steel", {0, y, -6.0f}, {0, y, 6.0f}, r, 14);
-  for (float z : {-5.9f, 5.9f}) m.tube("steel_dark", {0, y, z - 0.1f}, {0, y, z + 0.1f}, r + 0.08f, 14, 0.02f);
+  m.tube("steel", {0, y, -6.0f}, {0, y, 6.0f}, r, 10);
+  for (float z : {-5.9f, 5.9f}) m.tube("steel_dark", {0, y, z - 0.1f}, {0, y, z + 0.1f}, r + 0.08f, 10);
   for (float z : {-3.0f, 3.0f}) {
-    m.box("concrete", {0, 0.2f, z}, {1.6f, 0.4f, 0.6f}, 0.05f);
+    m.box("concrete", {0, 0.2f, z}, {1.6f, 0.4f, 0.6f});
     for (float x : {-0.6f, 0.6f}) m.box("steel_dark", {x, (0.4f + y - r) * 0.5f, z}, {0.15f, y - r - 0.4f, 0.15f});
     m.box("steel_dark", {0, y - r - 0.06f, z}, {1.4f, 0.12f, 0.2f});
-    m.tube("steel_dark", {0, y, z - 0.08f}, {0, y, z + 0.08f}, r + 0.03f, 14);  // clamp
   }
+  m.dropGroundFaces(0);
   m.box("hazard_yellow", {0, y + r + 0.01f, 0}, {0.3f, 0.02f, 1.2f});
 }
 
 // A tower crane: a lattice mast 30 m up, the cab, a 28 m jib towards +Z with its trolley and
 // hook, a counter-jib with concrete weights.
 void crane(Mesh& m) {
-  const float mast = 30.0f, w = 1.8f, sec = 2.0f;
+  const float mast = 30.0f, w = 1.8f, sec = 3.0f;
   m.box("concrete", {0, 0.4f, 0}, {5.0f, 0.8f, 5.0f}, 0.06f);
   auto lattice = [&](vec3 base, vec3 along, vec3 u, vec3 v, float length, float width, float step) {
     vec3 corners[4] = {base, base + u * width, base + u * width + v * width, base + v * width};
@@ -258,13 +269,13 @@ void crane(Mesh& m) {
     for (float s = 0; s < length - 0.01f; s += step)
       for (int k = 0; k < 4; ++k) {
         vec3 a = corners[k] + along * s, b = corners[(k + 1) % 4] + along * s;
-        m.tube("hazard_yellow", a, b, 0.045f, 4);
-        m.tube("hazard_yellow", a, b + along * step, 0.04f, 4);
+        m.tube("hazard_yellow", a, b, 0.045f, 3);
+        m.tube("hazard_yellow", a, b + along * step, 0.04f, 3);
       }
   };
   lattice({-w / 2, 0.8f, -w / 2}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, mast, w, sec);
   float top = mast + 0.8f;
-  m.cylinderY("steel_dark", {0, top + 0.3f, 0}, 1.3f, 0.6f, 12, 0.05f);  // slewing ring
+  m.cylinderY("steel_dark", {0, top + 0.3f, 0}, 1.3f, 0.6f, 10);  // slewing ring
   // Cab beside the mast head.
   m.box("hazard_yellow", {1.6f, top + 1.3f, 1.0f}, {1.4f, 1.8f, 1.8f}, 0.08f);
   m.box("glass", {1.6f, top + 1.5f, 1.91f}, {1.2f, 1.0f, 0.03f});
@@ -273,9 +284,9 @@ void crane(Mesh& m) {
   float jy = top + 0.6f;
   for (float x : {-0.6f, 0.6f}) m.tube("hazard_yellow", {x, jy, -9.0f}, {x, jy, 28.0f}, 0.07f, 4);
   m.tube("hazard_yellow", {0, jy + 1.4f, -9.0f}, {0, jy + 1.4f, 28.0f}, 0.07f, 4);
-  for (float z = -9.0f; z < 28.0f; z += 2.0f) {
-    for (float x : {-0.6f, 0.6f}) m.tube("hazard_yellow", {x, jy, z}, {0, jy + 1.4f, z + 1.0f}, 0.04f, 4);
-    m.tube("hazard_yellow", {-0.6f, jy, z}, {0.6f, jy, z}, 0.04f, 4);
+  for (float z = -9.0f; z < 28.0f; z += 3.0f) {
+    for (float x : {-0.6f, 0.6f}) m.tube("hazard_yellow", {x, jy, z}, {0, jy + 1.4f, z + 1.5f}, 0.04f, 3);
+    m.tube("hazard_yellow", {-0.6f, jy, z}, {0.6f, jy, z}, 0.04f, 3);
   }
   // Apex and its ties to the jib ends.
   m.tube("hazard_yellow", {0, jy, 0}, {0, jy + 6.0f, 0}, 0.15f, 6);
@@ -299,7 +310,7 @@ void forklift(Mesh& m) {
     m.push(mat4(1));
     m.translate(c);
     m.rotate(c.x < 0 ? 180.0f : 0.0f, {0, 1, 0});
-    wheel(m, rr, w, 6);
+    wheel(m, rr, w, 4, false, 8);
     m.pop();
   };
   wheelAt({-0.5f, r, 0.55f}, r, 0.25f);
@@ -312,12 +323,12 @@ void forklift(Mesh& m) {
   m.box("trim", {0, 0.95f, 0.15f}, {0.9f, 0.1f, 1.0f}, 0.02f);  // floor plate
   m.box("trim", {0, 1.2f, -0.35f}, {0.5f, 0.5f, 0.45f}, 0.08f);  // seat
   m.box("trim", {0, 1.55f, -0.55f}, {0.5f, 0.45f, 0.12f}, 0.05f);
-  m.tube("trim", {0, 1.0f, 0.45f}, {0, 1.45f, 0.3f}, 0.04f, 6);
-  m.torusY("trim", {0, 1.47f, 0.28f}, 0.16f, 0.025f, 10, 4);
+  m.tube("trim", {0, 1.0f, 0.45f}, {0, 1.45f, 0.3f}, 0.04f, 4);
+  m.torusY("trim", {0, 1.47f, 0.28f}, 0.16f, 0.025f, 8, 3);
   // Overhead guard.
   for (float x : {-0.5f, 0.5f}) {
-    m.tube("chassis", {x, 0.9f, 0.5f}, {x, 2.15f, 0.35f}, 0.04f, 6);
-    m.tube("chassis", {x, 0.9f, -0.8f}, {x, 2.15f, -0.7f}, 0.04f, 6);
+    m.tube("chassis", {x, 0.9f, 0.5f}, {x, 2.15f, 0.35f}, 0.04f, 4);
+    m.tube("chassis", {x, 0.9f, -0.8f}, {x, 2.15f, -0.7f}, 0.04f, 4);
   }
   m.box("chassis", {0, 2.17f, -0.17f}, {1.05f, 0.06f, 1.15f}, 0.02f);
   for (int i = -2; i <= 2; ++i) m.box("chassis", {i * 0.2f, 2.2f, -0.17f}, {0.04f, 0.03f, 1.1f});
@@ -336,11 +347,13 @@ void forklift(Mesh& m) {
 // The garage's turntable: a 9 m disc with a chrome rim, glowing edge lights and a ramp,
 // 0.2 m high.
 void turntable(Mesh& m) {
-  m.cylinderY("concrete", {0, 0.05f, 0}, 4.9f, 0.1f, 32, 0.02f);
-  m.cylinderY("steel_dark", {0, 0.15f, 0}, 4.5f, 0.1f, 32, 0.02f);
-  m.torusY("chrome", {0, 0.18f, 0}, 4.5f, 0.05f, 48, 6);
-  for (int i = 0; i < 24; ++i) {
-    float a = 2 * kPi * float(i) / 24.0f;
+  // Seen close up in the garage: the disc keeps its 32 sides.
+  m.cylinderY("concrete", {0, 0.05f, 0}, 4.9f, 0.1f, 32);
+  m.cylinderY("steel_dark", {0, 0.15f, 0}, 4.5f, 0.1f, 32);
+  m.torusY("chrome", {0, 0.18f, 0}, 4.5f, 0.05f, 32, 4);
+  m.dropGroundFaces(0);
+  for (int i = 0; i < 16; ++i) {
+    float a = 2 * kPi * float(i) / 16.0f;
     m.box("lamp_head", {4.72f * std::cos(a), 0.1f, 4.72f * std::sin(a)}, {0.12f, 0.03f, 0.12f}, 0.01f);
   }
   for (int i = 0; i < 12; ++i) {

@@ -32,11 +32,11 @@ Frame frameOf(const VehicleLayout& l) {
 void underframe(Mesh& m, const Frame& f, float beamTop, bool guards = true) {
   const vec3 k = f.l.hitch;
   for (float side : {-1.f, 1.f})
-    m.box("chassis", {side * 0.48f, beamTop - 0.17f, (f.zFront + f.zBack) * 0.5f}, {0.14f, 0.34f, f.zFront - f.zBack}, 0.02f);
-  for (float z = f.zFront - 0.4f; z > f.zBack; z -= 1.0f) m.box("chassis", {0, beamTop - 0.12f, z}, {0.9f, 0.1f, 0.08f});
+    m.box("chassis", {side * 0.48f, beamTop - 0.17f, (f.zFront + f.zBack) * 0.5f}, {0.14f, 0.34f, f.zFront - f.zBack});
+  for (float z = f.zFront - 0.4f; z > f.zBack; z -= 2.0f) m.box("chassis", {0, beamTop - 0.12f, z}, {0.9f, 0.1f, 0.08f});
   // Upper coupler: its underside sits on the truck's fifth wheel, the king pin at the Coupling.
   float zc0 = f.zFront - 0.05f, zc1 = k.z - 0.6f;
-  m.box("steel_dark", {0, k.y + 0.05f, (zc0 + zc1) * 0.5f}, {1.6f, 0.1f, zc0 - zc1}, 0.02f);
+  m.box("steel_dark", {0, k.y + 0.05f, (zc0 + zc1) * 0.5f}, {1.6f, 0.1f, zc0 - zc1});
   m.cylinderY("steel", {0, k.y - 0.05f, k.z}, 0.055f, 0.1f, 8, 0.01f);
   // Landing legs at the Legs collider, reaching its foot.
   float legZ = f.l.colliderCentre.z + f.l.colliderSize.z * 0.5f - 0.7f, legFoot = -0.8f;
@@ -60,7 +60,7 @@ void underframe(Mesh& m, const Frame& f, float beamTop, bool guards = true) {
       m.box("steel", {side * 1.18f, f.ground + 0.8f, (legZ - 0.3f + z0 + 0.1f) * 0.5f}, {0.05f, 0.1f, legZ - 0.3f - z0 - 0.1f}, 0.01f);
     }
   // Rear underrun bar and the lights.
-  m.box("steel_dark", {0, f.ground + 0.5f, f.zBack - 0.05f}, {2.2f, 0.14f, 0.1f}, 0.02f);
+  m.box("steel_dark", {0, f.ground + 0.5f, f.zBack - 0.05f}, {2.2f, 0.14f, 0.1f});
   for (float side : {-1.f, 1.f}) {
     m.box("steel_dark", {side * 0.7f, (f.ground + 0.5f + beamTop) * 0.5f, f.zBack + 0.05f}, {0.08f, beamTop - f.ground - 0.5f, 0.08f});
     m.box("trim", {side * 0.95f, beamTop - 0.2f, f.zBack - 0.03f}, {0.5f, 0.18f, 0.06f}, 0.015f);
@@ -69,13 +69,13 @@ void underframe(Mesh& m, const Frame& f, float beamTop, bool guards = true) {
   }
   // Amber side markers along the frame.
   for (float side : {-1.f, 1.f})
-    for (float z = f.zFront - 1.0f; z > f.zBack + 0.5f; z -= 2.0f)
+    for (float z = f.zFront - 1.0f; z > f.zBack + 0.5f; z -= 4.0f)
       m.box("lamp_amber", {side * (kHalfWidth + 0.01f), beamTop - 0.04f, z}, {0.02f, 0.06f, 0.1f});
 }
 
 void deck(Mesh& m, const Frame& f, float z0, float z1, float y) {
   m.box("steel_dark", {0, y - 0.08f, (z0 + z1) * 0.5f}, {2 * kHalfWidth, 0.16f, z0 - z1}, 0.02f);
-  int planks = int((z0 - z1) / 0.5f);
+  int planks = std::max(1, int((z0 - z1) / 1.0f));
   for (int i = 0; i < planks; ++i) {
     float za = z0 - (z0 - z1) * float(i) / float(planks), zb = z0 - (z0 - z1) * float(i + 1) / float(planks);
     m.box(i % 2 ? "wood" : "wood_dark", {0, y + 0.005f, (za + zb) * 0.5f}, {2 * kHalfWidth - 0.12f, 0.02f, za - zb - 0.02f});
@@ -109,24 +109,24 @@ void flatbed(Model& model, const Frame& f) {
   deck(m, f, f.zFront, f.zBack, kDeckTop);
   // Side rails in the trailer's paint, stake pockets along them.
   for (float side : {-1.f, 1.f}) {
-    m.box("paint", {side * (kHalfWidth - 0.03f), kDeckTop - 0.12f, (f.zFront + f.zBack) * 0.5f}, {0.08f, 0.26f, f.zFront - f.zBack}, 0.02f);
-    for (float z = f.zFront - 0.5f; z > f.zBack; z -= 1.0f)
+    m.box("paint", {side * (kHalfWidth - 0.03f), kDeckTop - 0.12f, (f.zFront + f.zBack) * 0.5f}, {0.08f, 0.26f, f.zFront - f.zBack});
+    for (float z = f.zFront - 0.5f; z > f.zBack; z -= 2.0f)
       m.box("steel", {side * (kHalfWidth + 0.02f), kDeckTop - 0.1f, z}, {0.04f, 0.12f, 0.1f});
   }
   // Headboard at the front.
   float hb = f.zFront - 0.08f;
-  m.box("paint", {0, kDeckTop + 0.7f, hb}, {2 * kHalfWidth - 0.1f, 0.08f, 0.1f}, 0.02f);
-  m.box("paint", {0, kDeckTop + 1.5f, hb}, {2 * kHalfWidth - 0.1f, 0.1f, 0.1f}, 0.02f);
-  for (float x = -1.1f; x <= 1.11f; x += 0.44f) m.box("paint", {x, kDeckTop + 0.78f, hb}, {0.08f, 1.5f, 0.1f}, 0.02f);
+  m.box("paint", {0, kDeckTop + 0.7f, hb}, {2 * kHalfWidth - 0.1f, 0.08f, 0.1f});
+  m.box("paint", {0, kDeckTop + 1.5f, hb}, {2 * kHalfWidth - 0.1f, 0.1f, 0.1f});
+  for (float x = -1.1f; x <= 1.11f; x += 0.44f) m.box("paint", {x, kDeckTop + 0.78f, hb}, {0.08f, 1.5f, 0.1f});
   // The load on a node of its own: crates at the front, lumber bundles behind, strapped down.
   int load = model.add("Load", 0, {0, kDeckTop, 0});
   Mesh& L = model.nodes[load].mesh;
   float z = f.zFront - 0.25f;
   for (int i = 0; i < 2; ++i, z -= 1.25f)
     for (float x : {-0.62f, 0.62f}) {
-      L.box("wood", {x, 0.6f, z - 0.6f}, {1.15f, 1.18f, 1.18f}, 0.04f);
-      for (float y : {0.15f, 1.05f}) L.box("wood_dark", {x, y, z - 0.6f}, {1.17f, 0.12f, 1.2f}, 0.02f);
-      L.box("wood_dark", {x, 0.6f, z - 0.6f}, {1.17f, 1.0f, 0.14f}, 0.02f);
+      L.box("wood", {x, 0.6f, z - 0.6f}, {1.15f, 1.18f, 1.18f});
+      for (float y : {0.15f, 1.05f}) L.box("wood_dark", {x, y, z - 0.6f}, {1.17f, 0.12f, 1.2f});
+      L.box("wood_dark", {x, 0.6f, z - 0.6f}, {1.17f, 1.0f, 0.14f});
       L.box("label", {x + (x > 0 ? 0.58f : -0.58f), 0.75f, z - 0.6f}, {0.02f, 0.25f, 0.35f});
     }
   float zl0 = z, zl1 = f.zBack + 0.2f;
@@ -134,11 +134,11 @@ void flatbed(Model& model, const Frame& f) {
     for (float x : {-0.62f, 0.62f}) {
       float y = 0.05f + 0.36f * float(row) + 0.18f;
       L.box("wood", {x, y, (zl0 + zl1) * 0.5f}, {1.1f, 0.32f, zl0 - zl1}, 0.03f);
-      for (int p = -2; p <= 2; ++p)  // plank ends
-        L.box("wood_dark", {x + p * 0.2f, y, zl1 - 0.005f}, {0.16f, 0.28f, 0.02f});
+      for (int p = -1; p <= 1; ++p)  // plank ends
+        L.box("wood_dark", {x + p * 0.34f, y, zl1 - 0.005f}, {0.28f, 0.28f, 0.02f});
       L.box("wood_dark", {x, 0.05f + 0.36f * float(row) + 0.01f, (zl0 + zl1) * 0.5f}, {1.0f, 0.04f, zl0 - zl1 - 0.3f});
     }
-  for (float zs = f.zFront - 0.85f; zs > f.zBack + 0.3f; zs -= 1.3f) {
+  for (float zs = f.zFront - 0.85f; zs > f.zBack + 0.3f; zs -= 2.6f) {
     float top = zs > zl0 ? 1.22f : 0.78f;
     L.box("orange", {0, top, zs}, {2.46f, 0.02f, 0.08f});
     for (float side : {-1.f, 1.f}) L.box("orange", {side * 1.235f, top * 0.5f, zs}, {0.02f, top, 0.08f});
@@ -198,8 +198,9 @@ void lowloader(Model& model, const Frame& f) {
   float well = f.ground + 0.42f;  // the low deck between the gooseneck and the wheels
   float zNeck = f.zFront - 1.3f, zWell0 = zNeck - 0.7f;
   float zRear = f.l.axles.front() + f.r + 0.25f;
-  // Gooseneck over the coupling.
-  m.box("paint", {0, kDeckTop - 0.15f, (f.zFront + zNeck) * 0.5f}, {2.3f, 0.3f, f.zFront - zNeck}, 0.04f);
+  // Gooseneck over the coupling, down to the top of the coupler plate.
+  float neckLow = k.y + 0.1f;
+  m.box("paint", {0, (neckLow + kDeckTop) * 0.5f, (f.zFront + zNeck) * 0.5f}, {2.3f, kDeckTop - neckLow, f.zFront - zNeck}, 0.04f);
   deck(m, f, f.zFront, zNeck, kDeckTop);
   float beamLow = well - 0.28f;
   std::vector<vec2> neck = {{zNeck + 0.3f, kDeckTop}, {zNeck, kDeckTop}, {zWell0, well}, {zWell0, beamLow}, {zNeck + 0.3f, beamLow}};
@@ -210,11 +211,11 @@ void lowloader(Model& model, const Frame& f) {
   for (float side : {-1.f, 1.f})
     m.box("paint", {side * 1.15f, well - 0.1f, (zWell0 + zRear) * 0.5f}, {0.2f, 0.36f, zWell0 - zRear + 0.3f}, 0.03f);
   deck(m, f, zWell0, zRear, well);
-  for (float z = zWell0 - 0.5f; z > zRear; z -= 0.9f)
+  for (float z = zWell0 - 0.5f; z > zRear; z -= 1.8f)
     for (float side : {-1.f, 1.f}) m.box("steel", {side * 1.27f, well - 0.05f, z}, {0.04f, 0.12f, 0.1f});
   // Chain lashing points.
   for (float z = zWell0 - 0.8f; z > zRear + 0.3f; z -= 1.5f)
-    for (float side : {-1.f, 1.f}) m.torusY("steel", {side * 1.0f, well + 0.03f, z}, 0.06f, 0.015f, 8, 4);
+    for (float side : {-1.f, 1.f}) m.torusY("steel", {side * 1.0f, well + 0.03f, z}, 0.06f, 0.015f, 4, 3);
   // Rear bogie: deck over the wheels and folded ramps.
   std::vector<vec2> rise = {{zRear + 0.05f, well - 0.25f}, {zRear + 0.05f, well + 0.02f}, {zRear - 0.5f, kDeckTop}, {zRear - 0.5f, kDeckTop - 0.4f}};
   m.prismX("paint", rise, -1.25f, 1.25f, 0.03f);
@@ -253,17 +254,17 @@ void excavator(Mesh& m) {
   for (float side : {-1.f, 1.f}) {
     float x = side * 0.85f;
     m.box("trim", {x, 0.35f, 0}, {0.6f, 0.7f, 3.6f}, 0.18f);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 2; ++i) {
       m.push(mat4(1));
-      m.translate({x + side * 0.31f, 0.25f, -1.3f + 0.65f * float(i)});
+      m.translate({x + side * 0.31f, 0.25f, -0.9f + 1.8f * float(i)});
       m.rotate(90, {0, 0, 1});
-      m.cylinderY("steel_dark", {0, 0, 0}, 0.16f, 0.04f, 8);
+      m.cylinderY("steel_dark", {0, 0, 0}, 0.16f, 0.04f, 6);
       m.pop();
     }
-    for (int i = 0; i < 18; ++i) m.box("steel_dark", {x, 0.71f, -1.7f + 0.2f * float(i)}, {0.62f, 0.03f, 0.08f});
+    for (int i = 0; i < 6; ++i) m.box("steel_dark", {x, 0.71f, -1.5f + 0.6f * float(i)}, {0.62f, 0.03f, 0.2f});
   }
   m.box("chassis", {0, 0.55f, 0}, {1.2f, 0.3f, 2.4f}, 0.05f);
-  m.cylinderY("steel_dark", {0, 0.8f, 0}, 0.8f, 0.2f, 16, 0.03f);
+  m.cylinderY("steel_dark", {0, 0.8f, 0}, 0.8f, 0.2f, 12);
   // Upper body with counterweight at the back and the cab on the left front.
   m.box("hazard_yellow", {0.25f, 1.35f, -0.3f}, {1.9f, 0.9f, 2.2f}, 0.1f);
   m.box("hazard_yellow", {0.25f, 1.2f, -1.45f}, {2.1f, 0.7f, 0.4f}, 0.15f);
@@ -274,11 +275,11 @@ void excavator(Mesh& m) {
   m.tube("chrome", {0.9f, 1.8f, -0.9f}, {0.9f, 2.5f, -0.9f}, 0.06f, 8);
   // Boom up from the body, stick down, bucket tucked in.
   vec3 heel(0.45f, 1.6f, 0.7f), knee(0.45f, 2.9f, 2.0f), wrist(0.45f, 1.0f, 2.5f);
-  m.tube("hazard_yellow", heel, knee, 0.16f, 8);
-  m.tube("hazard_yellow", knee, wrist, 0.12f, 8);
+  m.tube("hazard_yellow", heel, knee, 0.16f, 6);
+  m.tube("hazard_yellow", knee, wrist, 0.12f, 6);
   m.tube("steel", heel + vec3(0, -0.3f, 0.2f), knee + vec3(0, -0.35f, -0.1f), 0.05f, 6);  // ram
   m.box("steel_dark", {0.45f, 0.7f, 2.45f}, {0.7f, 0.5f, 0.5f}, 0.06f);
-  for (int i = -2; i <= 2; ++i) m.box("steel", {0.45f + 0.13f * float(i), 0.45f, 2.62f}, {0.06f, 0.12f, 0.08f});
+  for (int i = -1; i <= 1; ++i) m.box("steel", {0.45f + 0.2f * float(i), 0.45f, 2.62f}, {0.08f, 0.12f, 0.08f});
 }
 
 void tanker(Model& model, const Frame& f) {
@@ -294,45 +295,47 @@ void tanker(Model& model, const Frame& f) {
   float z0 = f.zBack + 0.15f - at.z, z1 = f.zFront - 0.25f - at.z;
   float dome = 0.35f;
   std::vector<vec2> prof;  // (radius, z) before turning Y onto Z
-  for (int i = 0; i <= 4; ++i) {
-    float a = 1.5707963f * float(i) / 4.0f;
+  for (int i = 0; i <= 3; ++i) {
+    float a = 1.5707963f * float(i) / 3.0f;
     prof.push_back({R * std::sin(a), z0 + dome * (1 - std::cos(a))});
   }
-  for (int i = 0; i <= 4; ++i) {
-    float a = 1.5707963f * float(4 - i) / 4.0f;
+  for (int i = 0; i <= 3; ++i) {
+    float a = 1.5707963f * float(3 - i) / 3.0f;
     prof.push_back({R * std::sin(a), z1 - dome * (1 - std::cos(a))});
   }
   T.push(mat4(1));
   T.translate({0, cy, 0});
   T.rotate(90, {1, 0, 0});
-  T.lathe("paint", prof, 20);
-  for (float zr = z0 + 1.0f; zr < z1 - 0.5f; zr += 1.6f)
-    T.lathe("steel", {{R + 0.001f, zr - 0.06f}, {R + 0.035f, zr - 0.04f}, {R + 0.035f, zr + 0.04f}, {R + 0.001f, zr + 0.06f}}, 20);
+  T.lathe("paint", prof, 16);
+  for (float zr = z0 + 1.2f; zr < z1 - 0.5f; zr += 2.4f)
+    T.lathe("steel", {{R, zr - 0.06f}, {R + 0.035f, zr}, {R, zr + 0.06f}}, 16);
   T.pop();
   // The turn put the lathe's axis along +Z; the walkway and fittings are placed directly.
   float yTop = cy + R;
   T.box("steel_dark", {0, yTop + 0.03f, (z0 + z1) * 0.5f}, {0.5f, 0.04f, z1 - z0 - 1.2f});
   for (float zh = z0 + 1.2f; zh < z1 - 0.8f; zh += 1.7f) {
-    T.cylinderY("steel", {0, yTop + 0.08f, zh}, 0.28f, 0.1f, 12, 0.02f);
-    T.cylinderY("steel_dark", {0.12f, yTop + 0.14f, zh}, 0.05f, 0.04f, 6);
+    T.cylinderY("steel", {0, yTop + 0.08f, zh}, 0.28f, 0.1f, 8);
+    T.cylinderY("steel_dark", {0.12f, yTop + 0.14f, zh}, 0.05f, 0.04f, 5);
   }
   for (float side : {-1.f, 1.f}) {
-    T.tube("chrome", {side * 0.3f, yTop + 0.45f, z0 + 0.7f}, {side * 0.3f, yTop + 0.45f, z1 - 0.7f}, 0.02f, 6);
-    for (float zp = z0 + 0.7f; zp <= z1 - 0.69f; zp += (z1 - z0 - 1.4f) / 4.0f)
-      T.tube("chrome", {side * 0.3f, yTop + 0.02f, zp}, {side * 0.3f, yTop + 0.45f, zp}, 0.018f, 5);
+    T.tube("chrome", {side * 0.3f, yTop + 0.45f, z0 + 0.7f}, {side * 0.3f, yTop + 0.45f, z1 - 0.7f}, 0.02f, 4);
+    for (float zp = z0 + 0.7f; zp <= z1 - 0.69f; zp += (z1 - z0 - 1.4f) / 2.0f)
+      T.tube("chrome", {side * 0.3f, yTop + 0.02f, zp}, {side * 0.3f, yTop + 0.45f, zp}, 0.018f, 3);
     // A red band along each side.
     T.box("red", {side * (R - 0.02f), cy - 0.1f, (z0 + z1) * 0.5f}, {0.06f, 0.16f, z1 - z0 - 0.8f});
   }
   // Ladder at the back and discharge valves underneath.
   float zl = z0 + 0.02f;
-  for (float x : {-0.22f, 0.22f}) T.tube("steel", {x, cy - 0.4f, zl - 0.1f}, {x, yTop + 0.3f, zl + 0.18f}, 0.02f, 5);
-  for (float y = cy - 0.3f; y < yTop; y += 0.3f) T.tube("steel", {-0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, {0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, 0.015f, 4);
+  for (float x : {-0.22f, 0.22f}) T.tube("steel", {x, cy - 0.4f, zl - 0.1f}, {x, yTop + 0.3f, zl + 0.18f}, 0.02f, 4);
+  for (float y = cy - 0.3f; y < yTop; y += 0.45f)
+    T.tube("steel", {-0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, {0.22f, y, zl - 0.1f + (y - cy + 0.4f) * 0.2f}, 0.015f, 3);
   for (float zv = z0 + 1.5f; zv < z1 - 1.0f; zv += 2.0f) {
-    T.tube("steel", {0.7f, cy - R + 0.15f, zv}, {1.05f, cy - R + 0.05f, zv}, 0.06f, 8);
-    T.cylinderY("red", {1.08f, cy - R + 0.05f, zv}, 0.07f, 0.05f, 8);
+    T.tube("steel", {0.7f, cy - R + 0.15f, zv}, {1.05f, cy - R + 0.05f, zv}, 0.06f, 6);
+    T.cylinderY("red", {1.08f, cy - R + 0.05f, zv}, 0.07f, 0.05f, 6);
   }
   // Saddles that carry the tank on the frame.
-  for (float zs : {z0 + 0.9f, (z0 + z1) * 0.5f, z1 - 0.9f}) T.box("chassis", {0, kDeckTop + 0.04f - at.y, zs}, {1.6f, 0.2f, 0.25f}, 0.02f);
+  for (float zs : {z0 + 0.9f, (z0 + z1) * 0.5f, z1 - 0.9f})
+    T.box("chassis", {0, kDeckTop + 0.04f - at.y, zs}, {1.6f, 0.2f, 0.25f});
 
   // The hazard plate at the prefab's HazardPlate child (0, 1.2, -4.05).
   int h = model.add("HazardPlate", 0, {0, 1.2f, -4.05f});

@@ -79,7 +79,7 @@ void cabGlass(Ctx& c, float zf, float zb, float yBelt, float yRoof, float rake, 
   // Wipers resting on the bottom edge.
   for (float x : {-0.55f, 0.25f}) {
     vec3 a = at(0.13f, x, 0.025f), b = at(0.16f, x + 0.55f, 0.025f);
-    m.tube("trim", a, b, 0.012f, 4);
+    m.tube("trim", a, b, 0.012f, 3);
   }
   // Side windows: the door glass follows the windscreen's rake at its front edge.
   for (float side : {-1.f, 1.f}) {
@@ -100,12 +100,12 @@ void cabGlass(Ctx& c, float zf, float zb, float yBelt, float yRoof, float rake, 
 void mirrors(Ctx& c, float z, float y) {
   for (float side : {-1.f, 1.f}) {
     float x0 = side * (kHalfWidth - 0.02f), x1 = side * (kHalfWidth + 0.22f);
-    c.m.tube("trim", {x0, y + 0.25f, z}, {x1, y + 0.25f, z + 0.05f}, 0.018f, 5);
-    c.m.tube("trim", {x0, y - 0.15f, z}, {x1, y - 0.15f, z + 0.05f}, 0.018f, 5);
-    c.m.box("trim", {x1 + side * 0.04f, y + 0.05f, z + 0.06f}, {0.09f, 0.5f, 0.2f}, 0.03f);
+    c.m.tube("trim", {x0, y + 0.25f, z}, {x1, y + 0.25f, z + 0.05f}, 0.018f, 4);
+    c.m.tube("trim", {x0, y - 0.15f, z}, {x1, y - 0.15f, z + 0.05f}, 0.018f, 4);
+    c.m.box("trim", {x1 + side * 0.04f, y + 0.05f, z + 0.06f}, {0.09f, 0.5f, 0.2f});
     c.m.box("glass", {x1 + side * 0.04f, y + 0.05f, z - 0.045f}, {0.07f, 0.42f, 0.02f});
     // A small wide-angle mirror below.
-    c.m.box("trim", {x1 + side * 0.04f, y - 0.32f, z + 0.06f}, {0.09f, 0.16f, 0.18f}, 0.03f);
+    c.m.box("trim", {x1 + side * 0.04f, y - 0.32f, z + 0.06f}, {0.09f, 0.16f, 0.18f});
   }
 }
 
@@ -121,13 +121,13 @@ void rearWindows(Ctx& c, float zb, float y) {
   }
   panel(c.m, "glass", {-0.6f, y, zb - 0.004f}, {0.6f, y, zb - 0.004f}, {0.6f, y + 0.45f, zb - 0.004f}, {-0.6f, y + 0.45f, zb - 0.004f},
         {0, 0, -1}, 0.015f);
-  for (float x : {-0.85f, 0.85f}) c.m.tube("chrome", {x, y - 0.3f, zb - 0.05f}, {x, y + 0.4f, zb - 0.05f}, 0.02f, 5);
+  for (float x : {-0.85f, 0.85f}) c.m.tube("chrome", {x, y - 0.3f, zb - 0.05f}, {x, y + 0.4f, zb - 0.05f}, 0.02f, 4);
 }
 
 void headlamps(Ctx& c, float zFace, bool inFender) {
   for (const vec3& h : c.l.headlights) {
     float side = h.x < 0 ? -1.f : 1.f;
-    c.m.box("trim", {h.x, h.y, zFace + 0.01f}, {0.44f, 0.26f, 0.06f}, 0.03f);
+    c.m.box("trim", {h.x, h.y, zFace + 0.01f}, {0.44f, 0.26f, 0.06f});
     c.m.box("lamp_head", {h.x - side * 0.05f, h.y, zFace + 0.04f}, {0.24f, 0.17f, 0.03f}, 0.01f);
     c.m.box("lamp_head", {h.x + side * 0.12f, h.y, zFace + 0.035f}, {0.1f, 0.17f, 0.03f}, 0.01f);
     c.m.box("lamp_amber", {h.x + side * (inFender ? 0.0f : 0.3f), h.y - (inFender ? 0.19f : 0.0f), zFace + 0.03f},
@@ -150,10 +150,9 @@ void bumper(Ctx& c, float zf) {
   }
   if (c.d.bullbar) {
     float yb = y1 + 0.45f;
-    for (float x : {-0.95f, -0.35f, 0.35f, 0.95f})
-      m.tube("chrome", {x, y0 + 0.1f, zf + 0.12f}, {x, yb, zf + 0.2f}, 0.04f, 8);
-    m.tube("chrome", {-1.05f, yb, zf + 0.2f}, {1.05f, yb, zf + 0.2f}, 0.045f, 8);
-    m.tube("chrome", {-1.0f, y1 + 0.1f, zf + 0.18f}, {1.0f, y1 + 0.1f, zf + 0.18f}, 0.035f, 8);
+    for (float x : {-0.95f, -0.35f, 0.35f, 0.95f}) m.tube("chrome", {x, y0 + 0.1f, zf + 0.12f}, {x, yb, zf + 0.2f}, 0.04f, 4);
+    m.tube("chrome", {-1.05f, yb, zf + 0.2f}, {1.05f, yb, zf + 0.2f}, 0.045f, 6);
+    m.tube("chrome", {-1.0f, y1 + 0.1f, zf + 0.18f}, {1.0f, y1 + 0.1f, zf + 0.18f}, 0.035f, 6);
   }
 }
 
@@ -174,25 +173,23 @@ void roofExtras(Ctx& c, float zf, float zb, float yRoof, bool fairing = true) {
     m.prismX("paint", prof, -kHalfWidth + 0.02f, kHalfWidth - 0.02f, 0.02f);
   }
   // Clearance lights across the top of the windscreen.
-  for (int i = -2; i <= 2; ++i)
-    m.box("lamp_amber", {i * 0.3f, yRoof + 0.03f, zf - 0.42f}, {0.1f, 0.05f, 0.06f}, 0.01f);
+  for (int i = -2; i <= 2; ++i) m.box("lamp_amber", {i * 0.3f, yRoof + 0.025f, zf - 0.42f}, {0.1f, 0.05f, 0.06f});
   if (c.d.lightbar) {
     float y = roofTop + 0.1f;
     float z = c.d.roof == Roof::HighFairing || c.d.roof == Roof::Fairing ? zb + 0.6f : zf - 0.6f;
     if (c.d.roof == Roof::High || c.d.roof == Roof::Low) z = zf - 0.55f;
-    m.box("trim", {0, y, z}, {1.9f, 0.08f, 0.12f}, 0.02f);
+    m.box("trim", {0, y, z}, {1.9f, 0.08f, 0.12f});
     for (float x : {-0.8f, -0.4f, 0.4f, 0.8f}) {
-      m.box("trim", {x, y + 0.1f, z + 0.02f}, {0.22f, 0.2f, 0.12f}, 0.03f);
+      m.box("trim", {x, y + 0.1f, z + 0.02f}, {0.22f, 0.2f, 0.12f});
       m.box("lamp_head", {x, y + 0.1f, z + 0.085f}, {0.17f, 0.15f, 0.02f});
     }
     // Air horns beside the bar.
-    for (float x : {-0.2f, 0.2f}) m.frustumY("chrome", {x, y + 0.06f, z}, 0.03f, 0.06f, 0, 0.001f, 6);
-    for (float x : {-0.2f, 0.2f}) m.tube("chrome", {x, y + 0.06f, z - 0.35f}, {x, y + 0.06f, z + 0.05f}, 0.035f, 8);
+    for (float x : {-0.2f, 0.2f}) m.tube("chrome", {x, y + 0.06f, z - 0.35f}, {x, y + 0.06f, z + 0.05f}, 0.035f, 6);
   }
   if (c.d.beacons)
     for (float x : {-0.75f, 0.75f}) {
-      m.cylinderY("trim", {x, roofTop + 0.03f, zb + 0.35f}, 0.1f, 0.06f, 10, 0.01f);
-      m.frustumY("lamp_amber", {x, roofTop + 0.06f, zb + 0.35f}, 0.08f, 0.06f, 0, 0.14f, 10);
+      m.cylinderY("trim", {x, roofTop + 0.03f, zb + 0.35f}, 0.1f, 0.06f, 8);
+      m.frustumY("lamp_amber", {x, roofTop + 0.06f, zb + 0.35f}, 0.08f, 0.06f, 0, 0.14f, 8);
     }
 }
 
@@ -230,7 +227,7 @@ void cabOver(Ctx& c, float& cabBack, float& roofTop) {
   roofExtras(c, zf, zb, yRoof);
   // Front wheel arches tucked under the cab.
   for (float side : {-1.f, 1.f})
-    fender(m, "trim", c.l.axles.front(), c.wheelY, c.r + 0.07f, side * 0.86f, side * 1.26f, 5, 175, 8);
+    fender(m, "trim", c.l.axles.front(), c.wheelY, c.r + 0.07f, side * 0.86f, side * 1.26f, 5, 175, 6);
   // Steps behind the front wheel, under the door.
   float zs = c.l.axles.front() - c.r - 0.22f;
   for (float side : {-1.f, 1.f})
@@ -260,18 +257,18 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
   float gx = hoodHw - 0.12f, gy0 = hb + 0.08f, gy1 = 0.9f;
   m.box("chrome", {0, (gy0 + gy1) * 0.5f, zF + 0.01f}, {2 * gx + 0.1f, gy1 - gy0 + 0.1f, 0.04f}, 0.03f);
   m.box("grille", {0, (gy0 + gy1) * 0.5f, zF + 0.03f}, {2 * gx, gy1 - gy0, 0.02f});
-  for (int i = 0; i < 9; ++i)
-    m.box("chrome", {-gx + 2 * gx * (float(i) + 0.5f) / 9.0f, (gy0 + gy1) * 0.5f, zF + 0.045f}, {0.03f, gy1 - gy0 - 0.04f, 0.02f});
+  for (int i = 0; i < 7; ++i)
+    m.box("chrome", {-gx + 2 * gx * (float(i) + 0.5f) / 7.0f, (gy0 + gy1) * 0.5f, zF + 0.045f}, {0.03f, gy1 - gy0 - 0.04f, 0.02f});
   m.box("accent", {0, hoodTop - 0.02f, zF - 0.5f}, {0.1f, 0.04f, 0.5f}, 0.01f);  // hood ornament strip
   // Front fenders with the headlights in their noses.
   float zfa = c.l.axles.front();
   for (float side : {-1.f, 1.f}) {
-    fender(m, "paint", zfa, c.wheelY, c.r + 0.08f, side * 0.74f, side * 1.26f, 12, 168, 9, 0.06f);
+    fender(m, "paint", zfa, c.wheelY, c.r + 0.08f, side * 0.74f, side * 1.26f, 12, 168, 6, 0.06f);
     float zn0 = zfa + 0.35f;
     std::vector<vec2> nose = {{zn0, c.wheelTop - 0.02f}, {zF - 0.02f, c.wheelTop + 0.12f}, {zF, 0.78f}, {zn0 + 0.1f, 0.88f}, {zn0 - 0.25f, 0.68f}};
     m.prismX("paint", nose, side < 0 ? -1.25f : 0.72f, side < 0 ? -0.72f : 1.25f, 0.05f);
     // Running board along the hood side back to the cab.
-    m.box("paint", {side * 0.98f, c.wheelTop + 0.1f, (zh + zfa - c.r) * 0.5f}, {0.5f, 0.12f, std::max(0.2f, zfa - c.r - zh)}, 0.03f);
+    m.box("paint", {side * 0.98f, c.wheelTop + 0.1f, (zh + zfa - c.r) * 0.5f}, {0.5f, 0.12f, std::max(0.2f, zfa - c.r - zh)});
   }
   headlamps(c, zF, true);
   bumper(c, c.zFront + 0.06f);
@@ -312,8 +309,8 @@ void longNose(Ctx& c, float& cabBack, float& roofTop) {
   mirrors(c, zcf - 0.25f, 1.45f);
   if (c.d.airCleaners)
     for (float side : {-1.f, 1.f}) {
-      m.cylinderY("chrome", {side * 1.02f, 0.75f, zcf + 0.22f}, 0.2f, 0.9f, 12, 0.04f);
-      m.cylinderY("trim", {side * 1.02f, 1.23f, zcf + 0.22f}, 0.12f, 0.06f, 10);
+      m.cylinderY("chrome", {side * 1.02f, 0.75f, zcf + 0.22f}, 0.2f, 0.9f, 8);
+      m.cylinderY("trim", {side * 1.02f, 1.23f, zcf + 0.22f}, 0.12f, 0.06f, 8);
     }
   // Steps under the door.
   for (float side : {-1.f, 1.f})
@@ -332,13 +329,12 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   float railTop = c.l.hitch.y - 0.1f;
   float railEnd = c.l.hitch.z - 0.55f;
   for (float side : {-1.f, 1.f})
-    m.box("chassis", {side * 0.42f, railTop - 0.13f, (c.zFront - 0.3f + railEnd) * 0.5f}, {0.16f, 0.26f, c.zFront - 0.3f - railEnd}, 0.02f);
-  for (float z = c.zFront - 0.5f; z > railEnd; z -= 1.1f)
-    m.box("chassis", {0, railTop - 0.13f, z}, {0.7f, 0.14f, 0.1f});
+    m.box("chassis", {side * 0.42f, railTop - 0.13f, (c.zFront - 0.3f + railEnd) * 0.5f}, {0.16f, 0.26f, c.zFront - 0.3f - railEnd});
+  for (float z = c.zFront - 0.5f; z > railEnd; z -= 2.2f) m.box("chassis", {0, railTop - 0.13f, z}, {0.7f, 0.14f, 0.1f});
   // Axles and differential housings.
   for (float z : ax) {
-    m.tube("chassis", {-0.95f, c.wheelY, z}, {0.95f, c.wheelY, z}, 0.07f, 8);
-    if (z != zFrontAxle) m.sphere("chassis", {0, c.wheelY, z}, 0.2f, 8, 5);
+    m.tube("chassis", {-0.95f, c.wheelY, z}, {0.95f, c.wheelY, z}, 0.07f, 6);
+    if (z != zFrontAxle) m.sphere("chassis", {0, c.wheelY, z}, 0.2f, 6, 3);
   }
   // Fuel tank (left) and tank plus battery box (right) between the axles.
   float t0 = zFrontAxle - c.r - 0.18f, t1 = zRearFront + c.r + 0.18f;
@@ -349,9 +345,10 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
     float len = side < 0 ? tankLen : std::min(tankLen, avail - 0.6f);
     if (len < 0.5f) len = tankLen;
     float z0 = t0 - 0.05f;
-    m.tube("steel", {side * 0.84f, ty, z0}, {side * 0.84f, ty, z0 - len}, tr, 12, 0.05f);
-    for (float f : {0.2f, 0.8f}) m.tube("chassis", {side * 0.84f, ty, z0 - len * f + 0.03f}, {side * 0.84f, ty, z0 - len * f - 0.03f}, tr + 0.012f, 12);
-    m.cylinderY("chrome", {side * 0.84f, ty + tr + 0.01f, z0 - len * 0.5f}, 0.06f, 0.04f, 8);
+    m.tube("steel", {side * 0.84f, ty, z0}, {side * 0.84f, ty, z0 - len}, tr, 8, 0.05f);
+    for (float f : {0.5f})
+      m.tube("chassis", {side * 0.84f, ty, z0 - len * f + 0.03f}, {side * 0.84f, ty, z0 - len * f - 0.03f}, tr + 0.012f, 8);
+    m.cylinderY("chrome", {side * 0.84f, ty + tr + 0.01f, z0 - len * 0.5f}, 0.06f, 0.04f, 6);
     if (side > 0 && avail - len > 0.55f)
       m.box("trim", {side * 0.85f, ty, z0 - len - 0.3f}, {0.5f, 0.45f, 0.45f}, 0.03f);
   }
@@ -363,8 +360,8 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   for (float side : {-1.f, 1.f}) {
     if (c.d.stacks == 1 && side < 0) continue;
     float x = side * 1.02f, z = cabBack - 0.16f;
-    m.tube("chrome", {x, c.wheelTop - 0.1f, z}, {x, yTop, z}, 0.085f, 10);
-    m.tube("chrome", {x, yTop - 0.05f, z}, {x, yTop + 0.07f, z - 0.05f}, 0.075f, 10);
+    m.tube("chrome", {x, c.wheelTop - 0.1f, z}, {x, yTop, z}, 0.085f, 8);
+    m.tube("chrome", {x, yTop - 0.05f, z}, {x, yTop + 0.07f, z - 0.05f}, 0.075f, 6);
     m.box("steel", {x + side * 0.06f, 1.0f, z}, {0.04f, 0.9f, 0.2f}, 0.015f);
     m.box("chassis", {x - side * 0.1f, 1.2f, z}, {0.14f, 0.06f, 0.08f});  // bracket to the cab
   }
@@ -375,13 +372,13 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
   // Fifth wheel: a mount on the rails, the plate with its slot towards the back.
   vec3 h = c.l.hitch;
   m.box("chassis", {0, railTop + 0.02f, h.z}, {1.0f, 0.05f, 0.8f}, 0.01f);
-  m.cylinderY("steel_dark", {0, h.y - 0.04f, h.z}, 0.46f, 0.07f, 16, 0.02f);
+  m.cylinderY("steel_dark", {0, h.y - 0.04f, h.z}, 0.46f, 0.07f, 12, 0.02f);
   m.box("grille", {0, h.y + 0.0f, h.z - 0.3f}, {0.14f, 0.02f, 0.35f});
   m.box("chassis", {0.5f, h.y - 0.06f, h.z}, {0.08f, 0.06f, 0.3f});  // release handle
   // Rear mudguards over every rear axle, tail lights on a bar at the frame's end.
   for (size_t i = 1; i < ax.size(); ++i)
     for (float side : {-1.f, 1.f}) {
-      fender(m, "trim", ax[i], c.wheelY, c.r + 0.08f, side * (c.d.duals ? 0.5f : 0.86f), side * 1.3f, 25, 155, 6, 0.04f);
+      fender(m, "trim", ax[i], c.wheelY, c.r + 0.08f, side * (c.d.duals ? 0.5f : 0.86f), side * 1.3f, 25, 155, 3, 0.04f);
     }
   float guardZ = zRearMost - c.r - 0.12f;
   for (float side : {-1.f, 1.f}) {
@@ -390,15 +387,15 @@ void chassis(Ctx& c, float cabBack, float roofTop) {
     m.box("white", {side * 1.08f, c.wheelY - 0.05f, guardZ - 0.02f}, {0.3f, 0.08f, 0.01f});
   }
   float zl = railEnd + 0.02f;
-  m.box("chassis", {0, railTop - 0.2f, zl}, {2.1f, 0.12f, 0.08f}, 0.02f);
+  m.box("chassis", {0, railTop - 0.2f, zl}, {2.1f, 0.12f, 0.08f});
   for (float side : {-1.f, 1.f}) {
     m.box("trim", {side * 0.85f, railTop - 0.2f, zl - 0.04f}, {0.34f, 0.16f, 0.04f}, 0.01f);
     m.box("lamp_tail", {side * 0.9f, railTop - 0.2f, zl - 0.065f}, {0.18f, 0.11f, 0.02f});
     m.box("lamp_amber", {side * 0.74f, railTop - 0.2f, zl - 0.065f}, {0.08f, 0.11f, 0.02f});
   }
   // Air and electric lines coiled from the cab back to the coupling.
-  m.tube("accent", {-0.2f, railTop + 0.6f, cabBack - 0.05f}, {-0.2f, railTop + 0.05f, h.z + 0.7f}, 0.02f, 5);
-  m.tube("trim", {0.2f, railTop + 0.6f, cabBack - 0.05f}, {0.2f, railTop + 0.05f, h.z + 0.7f}, 0.02f, 5);
+  m.tube("accent", {-0.2f, railTop + 0.6f, cabBack - 0.05f}, {-0.2f, railTop + 0.05f, h.z + 0.7f}, 0.02f, 4);
+  m.tube("trim", {0.2f, railTop + 0.6f, cabBack - 0.05f}, {0.2f, railTop + 0.05f, h.z + 0.7f}, 0.02f, 4);
 }
 
 // The cab as the driver sees it, for the in-cab view (the body is hidden there): dashboard
@@ -419,43 +416,43 @@ void cabInterior(Mesh& m) {
     m.push(mat4(1));
     m.translate({eyeX + dx, -0.07f, 0.505f});
     m.rotate(90, {1, 0, 0});
-    m.cylinderY("gauge", {0, 0, 0}, 0.075f, 0.01f, 12);
+    m.cylinderY("gauge", {0, 0, 0}, 0.075f, 0.01f, 8);
     m.pop();
     m.box("red", {eyeX + dx + 0.02f, -0.05f, 0.498f}, {0.05f, 0.008f, 0.004f});
   }
   m.box("trim", {0.0f, -0.45f, 0.55f}, {0.35f, 0.55f, 0.2f}, 0.03f);
   m.box("gauge", {0.0f, -0.3f, 0.448f}, {0.22f, 0.12f, 0.01f});
   // Steering wheel on its column, tilted towards the driver.
-  m.tube("trim", {eyeX, -0.55f, 0.7f}, {eyeX, -0.2f, 0.42f}, 0.04f, 8);
+  m.tube("trim", {eyeX, -0.55f, 0.7f}, {eyeX, -0.2f, 0.42f}, 0.04f, 6);
   m.push(mat4(1));
   m.translate({eyeX, -0.2f, 0.42f});
   m.rotate(-55, {1, 0, 0});
-  m.torusY("trim", {0, 0, 0}, 0.21f, 0.022f, 16, 5);
+  m.torusY("trim", {0, 0, 0}, 0.21f, 0.022f, 12, 4);
   for (float a : {0.0f, 120.0f, 240.0f}) {
     m.push(mat4(1));
     m.rotate(a, {0, 1, 0});
     m.box("trim", {0.1f, 0, 0}, {0.2f, 0.02f, 0.035f});
     m.pop();
   }
-  m.cylinderY("trim", {0, 0, 0}, 0.06f, 0.05f, 10);
+  m.cylinderY("trim", {0, 0, 0}, 0.06f, 0.05f, 6);
   m.pop();
   // Seats.
   for (float x : {eyeX, 0.5f}) {
     m.box("upholstery", {x, -0.62f, -0.2f}, {0.5f, 0.14f, 0.5f}, 0.05f);
     m.box("upholstery", {x, -0.2f, -0.47f}, {0.5f, 0.7f, 0.14f}, 0.05f);
-    m.box("upholstery", {x, 0.22f, -0.49f}, {0.28f, 0.18f, 0.1f}, 0.04f);
+    m.box("upholstery", {x, 0.22f, -0.49f}, {0.28f, 0.18f, 0.1f});
     m.box("trim", {x, -0.85f, -0.2f}, {0.3f, 0.35f, 0.3f});
   }
   // Pillars, header with sun visors, doors up to the window line.
   for (float side : {-1.f, 1.f}) {
-    m.tube("interior", {side * (hw - 0.04f), -0.1f, front - 0.05f}, {side * (hw - 0.06f), roofY, front - 0.32f}, 0.05f, 6);
-    m.tube("interior", {side * (hw - 0.04f), -0.2f, back + 0.1f}, {side * (hw - 0.04f), roofY, back + 0.1f}, 0.05f, 6);
-    m.box("interior", {side * hw, (floorY - 0.15f) * 0.5f, (front + back) * 0.5f}, {0.06f, -0.15f - floorY, front - back}, 0.02f);
+    m.tube("interior", {side * (hw - 0.04f), -0.1f, front - 0.05f}, {side * (hw - 0.06f), roofY, front - 0.32f}, 0.05f, 4);
+    m.tube("interior", {side * (hw - 0.04f), -0.2f, back + 0.1f}, {side * (hw - 0.04f), roofY, back + 0.1f}, 0.05f, 4);
+    m.box("interior", {side * hw, (floorY - 0.15f) * 0.5f, (front + back) * 0.5f}, {0.06f, -0.15f - floorY, front - back});
     m.box("trim", {side * (hw - 0.04f), -0.3f, -0.1f}, {0.04f, 0.06f, 0.3f}, 0.01f);  // door pull
     m.box("upholstery", {side * 0.6f - (side < 0 ? 0.0f : 0.0f), roofY - 0.04f, front - 0.4f}, {0.55f, 0.02f, 0.25f}, 0.01f);
     // Mirrors outside the door windows.
-    m.tube("trim", {side * hw, 0.1f, front - 0.25f}, {side * (hw + 0.22f), 0.1f, front - 0.2f}, 0.018f, 5);
-    m.box("trim", {side * (hw + 0.26f), 0.05f, front - 0.19f}, {0.09f, 0.5f, 0.2f}, 0.03f);
+    m.tube("trim", {side * hw, 0.1f, front - 0.25f}, {side * (hw + 0.22f), 0.1f, front - 0.2f}, 0.018f, 4);
+    m.box("trim", {side * (hw + 0.26f), 0.05f, front - 0.19f}, {0.09f, 0.5f, 0.2f});
     m.box("glass", {side * (hw + 0.26f), 0.05f, front - 0.295f}, {0.07f, 0.42f, 0.02f});
   }
   m.box("interior", {0, roofY - 0.05f, front - 0.3f}, {2 * hw, 0.1f, 0.12f});
