@@ -728,10 +728,6 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     glCullFace(GL_BACK);
     viewMirrors_ = glm::determinant(viewProjection) > 0;
     frontFace_ = 0;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, pass.shadows ? shadowMap_ : 0);
-    glActiveTexture(GL_TEXTURE0);
-
     LitPass lit;
     lit.viewProjection = viewProjection;
     lit.sunViewProjection = pass.sunViewProjection;
@@ -743,6 +739,10 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     lit.fogColor = linear(pass.sky.fog);
     lit.fogRange = Vec2(pass.sky.fogStart, pass.sky.fogEnd);
     lit.shadows = pass.shadows && !pass.intoTexture;  // a map is read from straight above
+    // Bound only where it is read, so that a map can be drawn while the shadow map still is.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, lit.shadows ? shadowMap_ : 0);
+    glActiveTexture(GL_TEXTURE0);
     lit.gloss = !pass.intoTexture;
     // The lamps nearest the eye light the scene (headlights), as many as the shader takes.
     std::vector<const Lamp*> lamps;
@@ -797,6 +797,8 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
             drawSolid(*s);
         }
     }
+    // What stands is most of the picture: the rasteriser can start on it while the rest is sent.
+    glFlush();
     std::stable_sort(flat.begin(), flat.end(), [](const Layer& a, const Layer& b) { return a.top > b.top; });
     for (const Layer& l : flat) {
         if (l.batch)
