@@ -399,5 +399,38 @@ TEST_F(RenderStage, MergedSceneryLooksAsDrawnOneByOneAndWhatMovesIsDrawnWhereItI
     EXPECT_LT(differing(pictureBy(merged, rt), pictureBy(single, rt)), 0.003);
 }
 
+TEST_F(RenderStage, ASolidHidesWhatIsInsideItWhetherPlacedMirroredOrNotAndMergedOrNot) {
+    // Back faces are not drawn, so a solid whose faces wound the wrong way would show its inside.
+    // A green post stands inside each of two boxes, one of them placed mirrored.
+    std::vector<Vec3> posts;
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 centre(side * 3.0f, 1.5f, 2.0f);
+        Object& box = rt.world().create("Box");
+        box.transform().setPosition(centre);
+        box.transform().setLocalScale(Vec3(side * 3.0f, 3, 3));
+        box.addComponent<MeshRenderer>().material().mainTexture = "concrete";
+        Object& post = rt.world().create("Post");
+        post.transform().setPosition(centre);
+        post.transform().setLocalScale(Vec3(0.6f, 2.4f, 0.6f));
+        post.addComponent<MeshRenderer>().material().mainTexture = "drop-off-pad";
+        posts.push_back(centre);
+    }
+    SceneRenderer merged, single;
+    single.mergeScenery(false);
+    for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(merged, rt);
+    const SceneView view = sceneViewOf(rt, static_cast<float>(kWidth) / kHeight);
+    for (SceneRenderer* renderer : {&merged, &single}) {
+        const auto picture = pictureBy(*renderer, rt);
+        for (const Vec3& post : posts) {
+            const Vec2 p = pixelOf(view, post, kWidth, kHeight);
+            const auto row = static_cast<std::size_t>(kHeight - 1 - static_cast<int>(p.y));  // the picture's rows run bottom up
+            const std::size_t i = (row * kWidth + static_cast<std::size_t>(p.x)) * 4;
+            const int r = picture[i], g = picture[i + 1], b = picture[i + 2];
+            EXPECT_FALSE(g > r + 40 && g > b + 20) << (renderer == &merged ? "merged" : "one by one") << ", the box at x " << post.x
+                                                   << " shows the post inside it: " << r << " " << g << " " << b;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace haulage
