@@ -70,6 +70,20 @@ key Up down
 frames 30
 )";
 
+/// The Oil world's busiest view at night with the headlights on: every pixel near the truck adds
+/// up its lamps.
+constexpr const char* kOilNight = R"(pref int oilTankerMode 10
+pref int highestOil 9
+pref int Truck 9
+load 3
+frames 2
+click /UI/Instructions/Instruction10/StartButton
+call WeatherSkyboxing.setSkybox 4
+click /InLevelCanvases/HeadlightButton
+key Up down
+frames 30
+)";
+
 void drawWorld(benchmark::State& state, const char* script, bool lowQuality) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -133,6 +147,7 @@ void drawWorld(benchmark::State& state, const char* script, bool lowQuality) {
 BENCHMARK_CAPTURE(drawWorld, cargo, kCargo, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, heavy, kHeavy, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, oil, kOil, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, oil_night, kOilNight, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, cargo_low, kCargo, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, heavy_low, kHeavy, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, oil_low, kOil, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

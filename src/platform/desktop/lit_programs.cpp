@@ -12,8 +12,8 @@ namespace haulage {
 
 namespace {
 
-// Both stages start with the variant's features as defines: TEXTURED, GRAIN, GLOSSY, SHADOWED,
-// LAMPS and FOG. Only the normal and, where a feature needs them, the position, the texture
+// Both stages start with the variant's features as defines: TEXTURED, GRAIN, GLOSSY, SHADOWED
+// and FOG, and LAMPS as the number of lamps. Only the normal and, where a feature needs them, the position, the texture
 // coordinate and the place in the shadow map pass from vertex to pixel: each one passed costs
 // every triangle and every pixel.
 constexpr const char* kPrelude = R"(
@@ -117,10 +117,9 @@ float sunShadow(float facing) {
 #endif
 
 #ifdef LAMPS
-uniform int lampCount;
-uniform vec3 lampPosition[8];
-uniform vec3 lampDirection[8];
-uniform vec3 lampColor[8];
+uniform vec3 lampPosition[LAMPS];
+uniform vec3 lampDirection[LAMPS];
+uniform vec3 lampColor[LAMPS];
 #endif
 
 #ifdef FOG
@@ -155,13 +154,14 @@ void main() {
     color += sunColor * shade * pow(max(dot(normalize(n), h), 0.0), shininess) * specular;
 #endif
 #ifdef LAMPS
-    for (int i = 0; i < lampCount; ++i) {
+    // As many lamps as the variant was made for: a loop of a known length, unrolled.
+    for (int i = 0; i < LAMPS; ++i) {
         vec3 d = lampPosition[i] - worldPos;
-        float far = length(d);
-        vec3 l = d / max(far, 1e-4);
-        float cone = smoothstep(0.72, 0.93, dot(-l, lampDirection[i]));
-        float falloff = 1.0 / (1.0 + 0.012 * far * far);
-        color += albedo.rgb * lampColor[i] * max(dot(n, l), 0.0) * cone * falloff;
+        float squared = max(dot(d, d), 1e-8);
+        float inverse = inversesqrt(squared);
+        float cone = smoothstep(0.72, 0.93, -dot(d, lampDirection[i]) * inverse);
+        float falloff = 1.0 / (1.0 + 0.012 * squared);
+        color += albedo.rgb * lampColor[i] * (max(dot(n, d) * inverse, 0.0) * cone * falloff);
     }
 #endif
     color += emissive;
@@ -194,9 +194,10 @@ LitPrograms::Variant& LitPrograms::variant(unsigned features) {
     if (found != variants_.end()) return found->second;
     std::string defines = "#version 330 core\n";
     const std::pair<Feature, const char*> names[] = {{kTextured, "TEXTURED"}, {kGrain, "GRAIN"}, {kGlossy, "GLOSSY"},
-                                                     {kShadowed, "SHADOWED"}, {kLamps, "LAMPS"},    {kFog, "FOG"}};
+                                                     {kShadowed, "SHADOWED"}, {kFog, "FOG"}};
     for (const auto& [feature, name] : names)
         if (features & feature) defines += std::string("#define ") + name + "\n";
+    if (const unsigned lamps = features >> kLampShift) defines += "#define LAMPS " + std::to_string(lamps) + "\n";
     defines += kPrelude;
     Variant v;
     v.program = GlProgram::link((defines + kVertex).c_str(), (defines + kFragment).c_str());
@@ -224,8 +225,8 @@ void LitPrograms::beginPass(const LitPass& pass) {
         pass_.lampDirections.resize(kMaxLamps);
         pass_.lampColors.resize(kMaxLamps);
     }
-    passFeatures_ = (pass_.shadows ? kShadowed : 0u) | (pass_.lampPositions.empty() ? 0u : kLamps) |
-                    (pass_.fogRange.x < 1e4f ? kFog : 0u);
+    passFeatures_ = (pass_.shadows ? kShadowed : 0u) | (pass_.fogRange.x < 1e4f ? kFog : 0u) |
+                    static_cast<unsigned>(pass_.lampPositions.size()) << kLampShift;
     ++passNumber_;
     current_ = nullptr;
 }
@@ -243,7 +244,6 @@ void LitPrograms::setPass(Variant& v) {
     glUniform3fv(p["fogColor"], 1, glm::value_ptr(pass_.fogColor));
     glUniform2fv(p["fogRange"], 1, glm::value_ptr(pass_.fogRange));
     const auto lamps = static_cast<GLsizei>(pass_.lampPositions.size());
-    glUniform1i(p["lampCount"], lamps);
     if (lamps > 0) {
         glUniform3fv(p["lampPosition"], lamps, glm::value_ptr(pass_.lampPositions[0]));
         glUniform3fv(p["lampDirection"], lamps, glm::value_ptr(pass_.lampDirections[0]));

@@ -63,9 +63,9 @@ private:
         kGrain = 1u << 1,
         kGlossy = 1u << 2,
         kShadowed = 1u << 3,
-        kLamps = 1u << 4,
-        kFog = 1u << 5,
+        kFog = 1u << 4,
     };
+    static constexpr unsigned kLampShift = 8;  ///< the number of lamps, in the bits from here up
     struct Variant {
         GlProgram program;
         int model = -1, normalMatrix = -1, baseColor = -1, emissive = -1, specular = -1, shininess = -1, worldUv = -1,

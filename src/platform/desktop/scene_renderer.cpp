@@ -207,6 +207,36 @@ bool liesFlat(const Mat4& world, const Vec3& size) {
     return height < kThinnest || height <= kFlatness * std::max(extent(0), extent(2));
 }
 
+/// The lamps as the shader lights with them, in light amounts. Two lamps side by side that shine
+/// the same way in the same colour (a pair of headlights) light the road as one lamp between them
+/// with the light of both: half the work at every pixel, and hardly another picture.
+std::vector<Lamp> pairedUp(const std::vector<Lamp>& lamps) {
+    constexpr float kApart = 3.0f;  // metres
+    struct Paired {
+        Lamp lamp;
+        Vec3 each;  // one lamp's colour, as the scene gives it
+        bool pair = false;
+    };
+    std::vector<Paired> out;
+    for (const Lamp& l : lamps) {
+        const Vec3 light = linear(l.color) * 4.0f;
+        auto twin = std::find_if(out.begin(), out.end(), [&](const Paired& p) {
+            return !p.pair && glm::length(p.lamp.position - l.position) < kApart && glm::dot(p.lamp.direction, l.direction) > 0.99f &&
+                   glm::length(p.each - l.color) < 1e-3f;
+        });
+        if (twin == out.end()) {
+            out.push_back({Lamp{l.position, l.direction, light}, l.color});
+        } else {
+            twin->lamp.position = (twin->lamp.position + l.position) * 0.5f;
+            twin->lamp.color += light;
+            twin->pair = true;
+        }
+    }
+    std::vector<Lamp> paired;
+    for (const Paired& p : out) paired.push_back(p.lamp);
+    return paired;
+}
+
 bool isLamp(const std::string& material) { return material == "lamp_head" || material == "lamp_tail"; }
 
 /// A steady number in 0-1 for particle `i` of an effect.
@@ -745,17 +775,14 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     glActiveTexture(GL_TEXTURE0);
     lit.gloss = !pass.intoTexture;
     // The lamps nearest the eye light the scene (headlights), as many as the shader takes.
-    std::vector<const Lamp*> lamps;
-    if (!pass.intoTexture)
-        for (const Lamp& l : view.lamps) lamps.push_back(&l);
-    std::sort(lamps.begin(), lamps.end(), [&](const Lamp* a, const Lamp* b) {
-        return glm::length(a->position - eye) < glm::length(b->position - eye);
-    });
+    std::vector<Lamp> lamps = pass.intoTexture ? std::vector<Lamp>{} : pairedUp(view.lamps);
+    std::sort(lamps.begin(), lamps.end(),
+              [&](const Lamp& a, const Lamp& b) { return glm::length(a.position - eye) < glm::length(b.position - eye); });
     if (lamps.size() > static_cast<std::size_t>(LitPrograms::kMaxLamps)) lamps.resize(LitPrograms::kMaxLamps);
-    for (const Lamp* l : lamps) {
-        lit.lampPositions.push_back(l->position);
-        lit.lampDirections.push_back(l->direction);
-        lit.lampColors.push_back(linear(l->color) * 4.0f);
+    for (const Lamp& l : lamps) {
+        lit.lampPositions.push_back(l.position);
+        lit.lampDirections.push_back(l.direction);
+        lit.lampColors.push_back(l.color);
     }
     lit_.beginPass(lit);
 
