@@ -39,18 +39,19 @@ void main() {}
 )";
 
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 screen;
+uniform mat4 inverseViewProjection;
+uniform vec3 eye;
+out vec3 ray;  // from the eye through the far plane: straight across the screen, so it interpolates exactly
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    screen = p;
+    vec4 far = inverseViewProjection * vec4(p, 1.0, 1.0);
+    ray = far.xyz / far.w - eye;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 screen;
-uniform mat4 inverseViewProjection;
-uniform vec3 eye;
+in vec3 ray;
 uniform vec3 zenith;
 uniform vec3 horizon;
 uniform vec3 ground;
@@ -62,8 +63,7 @@ uniform float time;
 out vec4 fragment;
 float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 45.164))) * 43758.5453); }
 void main() {
-    vec4 far = inverseViewProjection * vec4(screen, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - eye);
+    vec3 dir = normalize(ray);
     float up = dir.y;
     vec3 color = up >= 0.0 ? mix(horizon, zenith, pow(clamp(up, 0.0, 1.0), 0.55))
                            : mix(horizon, ground, pow(clamp(-up, 0.0, 1.0), 0.35));
