@@ -401,7 +401,7 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(wholeNumberFrom(1));
     play.add_flag("--headless", options.headless, "play without a window even when there is a display");
-    play.add_flag("--low-quality", options.lowQuality, "draw without shadows and with fewer particles (slow graphics)");
+    play.add_flag("--low-quality", options.lowQuality, "draw without shadows, with fewer particles and the world at two thirds of the window's size (slow graphics)");
     play.add_flag("--touch", options.touch, "play in the window as on a phone (touch controls) rather than a desktop");
     play.add_option_function<std::string>(
             "--window",

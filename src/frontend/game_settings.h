@@ -17,7 +17,7 @@
 namespace haulage::game {
 
 /// The main menu's settings panel: sound, music, the driving control style and the graphics
-/// quality (full, or low for slow graphics: no shadows, fewer particles). It belongs on an
+/// quality (full, or low for slow graphics: no shadows, fewer particles, a smaller picture). It belongs on an
 /// object that is active while the menu is, after BgSong's audio source (an earlier component
 /// or object), so that a stored "music" 0 stops a song that has already started.
 class gameSettings : public Behaviour {

@@ -432,5 +432,26 @@ TEST_F(RenderStage, ASolidHidesWhatIsInsideItWhetherPlacedMirroredOrNotAndMerged
     }
 }
 
+TEST_F(RenderStage, TheLowSettingDrawsTheWorldSmallerWithoutShadowsAndStretchesItOverTheWindow) {
+    sun->transform().setEulerAngles(Vec3(50, 30, 0));  // long shadows
+    Object& box = rt.world().create("Box");
+    box.transform().setPosition(Vec3(0, 1, 2));
+    box.transform().setLocalScale(Vec3(2, 2, 2));
+    box.addComponent<MeshRenderer>().material().mainTexture = "container";
+    SceneRenderer full, low(RenderQuality::low());
+    const auto sharp = pictureBy(full, rt), soft = pictureBy(low, rt);
+    EXPECT_LT(differing(sharp, soft), 0.1) << "the same picture, bar the shadows and softer edges";
+    long sharpLight = 0, softLight = 0;
+    for (std::size_t i = 0; i < sharp.size(); i += 4) {
+        sharpLight += sharp[i] + sharp[i + 1] + sharp[i + 2];
+        softLight += soft[i] + soft[i + 1] + soft[i + 2];
+    }
+    EXPECT_GT(softLight, sharpLight) << "no shadows";
+    // The box stands where it does in the window's picture: the stretched one is not shifted.
+    const Vec2 p = pixelOf(sceneViewOf(rt, static_cast<float>(kWidth) / kHeight), Vec3(0, 1, 2), kWidth, kHeight);
+    const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - static_cast<int>(p.y)) * kWidth + static_cast<std::size_t>(p.x)) * 4;
+    EXPECT_GT(soft[i], soft[i + 1] + 40) << "the red box at its place";
+}
+
 }  // namespace
 }  // namespace haulage

@@ -377,6 +377,7 @@ SceneRenderer::~SceneRenderer() {
         glDeleteTextures(1, &t.color);
         glDeleteRenderbuffers(1, &t.depth);
     }
+    dropReduced();
     if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
     if (shadowMap_) glDeleteTextures(1, &shadowMap_);
     for (Mesh* m : {&box_, &sphere_, &cylinder_}) {
@@ -448,6 +449,49 @@ SceneRenderer::Target& SceneRenderer::target(const std::string& name) {
 }
 
 void SceneRenderer::draw(const SceneView& view, int width, int height) {
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * quality_.resolution)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * quality_.resolution)));
+    if (w >= width && h >= height) {
+        dropReduced();
+        drawFrame(view, width, height);
+        return;
+    }
+    GLint window = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+    if (reduced_.width != w || reduced_.height != h) {
+        dropReduced();
+        reduced_.width = w;
+        reduced_.height = h;
+        glGenRenderbuffers(1, &reduced_.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, reduced_.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glGenRenderbuffers(1, &reduced_.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, reduced_.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &reduced_.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, reduced_.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, reduced_.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, reduced_.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, reduced_.framebuffer);
+    drawFrame(view, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, reduced_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(window));
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+    glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::dropReduced() {
+    if (!reduced_.framebuffer) return;
+    glDeleteFramebuffers(1, &reduced_.framebuffer);
+    glDeleteRenderbuffers(1, &reduced_.color);
+    glDeleteRenderbuffers(1, &reduced_.depth);
+    reduced_ = {};
+}
+
+void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
     GLint window = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
     Pass pass;

@@ -31,9 +31,13 @@ struct RenderQuality {
     bool shadows = true;
     float particles = 1;  ///< share of each effect's particles drawn
     int shadowSize = 1536;
+    /// The world is drawn this share of the window's width and height, then stretched to fill it
+    /// (the widgets are drawn over it at the window's own size).
+    float resolution = 1;
 
-    /// The lower setting: no shadows, a third of the particles.
-    static RenderQuality low() { return {false, 0.35f, 0}; }
+    /// The lower setting: no shadows, a third of the particles, the world at two thirds of the
+    /// window's width and height.
+    static RenderQuality low() { return {false, 0.35f, 0, 2.0f / 3.0f}; }
 };
 
 class SceneRenderer {
@@ -46,7 +50,8 @@ public:
     /// Reads models, textures and materials.json from here from now on.
     void useAssets(const std::filesystem::path& root);
     /// Draws into the bound framebuffer's viewport (`width` by `height` pixels): first the
-    /// cameras that draw into textures, then the view through the current camera.
+    /// cameras that draw into textures, then the view through the current camera (at the
+    /// quality's resolution, stretched to fill the viewport).
     void draw(const SceneView& view, int width, int height);
     /// The texture a camera draws into, by its name (0 when there is none).
     std::uint32_t texture(std::string_view name) const;
@@ -96,6 +101,13 @@ private:
         int size = 0;
     };
     struct Pass;
+    /// The world drawn smaller than the window, before it is stretched.
+    struct Reduced {
+        std::uint32_t framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    void drawFrame(const SceneView& view, int width, int height);
+    void dropReduced();
 
     void drawShadows(const SceneView& view, const Mat4& sunViewProjection);
     /// The solids, then `sky` (behind them), then the see-through ones.
@@ -146,6 +158,7 @@ private:
     std::uint32_t skyArray_ = 0, pointArray_ = 0, pointBuffer_ = 0;
     std::uint32_t shadowFramebuffer_ = 0, shadowMap_ = 0;
     std::map<std::string, Target, std::less<>> targets_;
+    Reduced reduced_;
 };
 
 }  // namespace haulage

@@ -451,7 +451,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     ImGui_ImplOpenGL3_Init("#version 330 core");
     parts->notes.push_back("playing " + describeWindowMode(parts->window) + ", OpenGL " +
                            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + pacing +
-                           (options.lowQuality ? ", low quality (no shadows, fewer particles)" : ""));
+                           (options.lowQuality ? ", low quality (no shadows, fewer particles, the world at two thirds of the window's size)" : ""));
     std::string sound;
     parts->sound = std::make_unique<SoundOutput>(sound);
     parts->notes.push_back(sound);

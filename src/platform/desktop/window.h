@@ -34,7 +34,7 @@ public:
         int width = 1280;
         int height = 720;
         bool vsync = true;  ///< frames wait for the display
-        bool lowQuality = false;  ///< no shadows, fewer particles
+        bool lowQuality = false;  ///< no shadows, fewer particles, a smaller picture of the world
         /// Every text the game may show (UTF-8): the font is loaded with their characters, and
         /// the ones it cannot draw are logged as a warning.
         std::string texts;
