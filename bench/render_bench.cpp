@@ -70,21 +70,13 @@ key Up down
 frames 30
 )";
 
-/// The Oil world's busiest view at night with the headlights on: every pixel near the truck adds
-/// up its lamps.
-constexpr const char* kOilNight = R"(pref int oilTankerMode 10
-pref int highestOil 9
-pref int Truck 9
-load 3
-frames 2
-click /UI/Instructions/Instruction10/StartButton
-call WeatherSkyboxing.setSkybox 4
+/// Then night falls and the headlights go on: every pixel near the truck adds up its lamps.
+constexpr const char* kNightLights = R"(call WeatherSkyboxing.setSkybox 4
 click /InLevelCanvases/HeadlightButton
-key Up down
 frames 30
 )";
 
-void drawWorld(benchmark::State& state, const char* script, bool lowQuality) {
+void drawWorld(benchmark::State& state, const char* script, bool lowQuality, const char* then = "") {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string why;
@@ -112,7 +104,7 @@ void drawWorld(benchmark::State& state, const char* script, bool lowQuality) {
         session.onRuntimeCreated([&](Runtime& rt) { window->attach(rt); });
         std::ostringstream out;
         const auto reached = Console(session, "bench", out)
-                                 .run(parseScript(std::string("ads fill appopen off\nads fill interstitial off\n") + script));
+                                 .run(parseScript(std::string("ads fill appopen off\nads fill interstitial off\n") + script + then));
         if (reached.status != 0) {
             state.SkipWithError(reached.message.c_str());
             return;
@@ -147,7 +139,7 @@ void drawWorld(benchmark::State& state, const char* script, bool lowQuality) {
 BENCHMARK_CAPTURE(drawWorld, cargo, kCargo, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, heavy, kHeavy, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, oil, kOil, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawWorld, oil_night, kOilNight, false)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawWorld, oil_night, kOil, false, kNightLights)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, cargo_low, kCargo, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, heavy_low, kHeavy, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawWorld, oil_low, kOil, true)->Iterations(300)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
