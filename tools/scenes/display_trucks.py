@@ -15,7 +15,8 @@ trailer's wheels, hitch or suspension, and commit what it writes):
     tools/scenes/display_trucks.py --check    # only say which files would change
 
 It writes prefabs/display_trucks/truckN.json and trailer.json, the Cargo intro's trucks
-(prefabs/cargo/intro_truck.json) and the Heavy Vehicle cut scene's (prefabs/heavy/cut_scene_trucks.json).
+(prefabs/cargo/intro_truck.json), the Heavy Vehicle cut scene's (prefabs/heavy/cut_scene_trucks.json)
+and the Oil Tanker finale's (prefabs/oil/finale_trucks.json).
 """
 
 import argparse
@@ -157,6 +158,13 @@ def intro_trucks(trucks, l):
     }
 
 
+def finale_trucks(trucks):
+    # The finale rig stands on the ground, so each copy is placed at its ride height.
+    copies = [{"prefab": f"prefabs/display_trucks/truck{n}.json", "name": f"Truck{n}", "active": False,
+               "position": [0, r4(t.ride_height), 0]} for n, t in zip(TRUCKS, trucks)]
+    return {"prefab": "FinaleTrucks", "object": {"name": "AnimTrucks", "children": copies}}
+
+
 def cut_scene_trucks(trucks):
     copies = []
     for n, t in zip(TRUCKS, trucks):
@@ -185,6 +193,9 @@ ABOUT = {
                               "// level script shows the one of the selected index while its clip moves this rig, 1.3 m above\n"
                               "// the road; each truck is lowered from there to its ride height. Truck 4's copy carries the\n"
                               "// tag the diagnostic truck-4 check looks for.\n",
+    "oil/finale_trucks": "// The Oil Tanker finale's trucks: one non-driving truck per truck index, all hidden, standing on\n"
+                         "// the ground at their ride heights; the level script shows the one of the selected index while\n"
+                         "// the level's clip moves this rig to the filling bay.\n",
 }
 
 
@@ -197,6 +208,7 @@ def files():
     out["prefabs/display_trucks/trailer.json"] = ABOUT["display_trucks/trailer"] + HEADER, display_trailer(l)
     out["prefabs/cargo/intro_truck.json"] = ABOUT["cargo/intro_truck"] + HEADER, intro_trucks(trucks, l)
     out["prefabs/heavy/cut_scene_trucks.json"] = ABOUT["heavy/cut_scene_trucks"] + HEADER, cut_scene_trucks(trucks)
+    out["prefabs/oil/finale_trucks.json"] = ABOUT["oil/finale_trucks"] + HEADER, finale_trucks(trucks)
     return {path: header + dump(doc) + "\n" for path, (header, doc) in out.items()}
 
 
