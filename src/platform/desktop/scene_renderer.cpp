@@ -233,6 +233,7 @@ std::vector<Lamp> pairedUp(const std::vector<Lamp>& lamps) {
         }
     }
     std::vector<Lamp> paired;
+    paired.reserve(out.size());
     for (const Paired& p : out) paired.push_back(p.lamp);
     return paired;
 }
@@ -562,7 +563,7 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
     drawScene(view, viewProjection, view.eyePosition, pass,
               [&] { drawSky(viewProjection, view.eyePosition, pass.sky, pass.sunDirection, view.time); });
     drawParticles(view, viewProjection, view.eyePosition);
-    glFlush();  // the rasteriser works on the world while the widgets are made
+    glFlush();      // the rasteriser works on the world while the widgets are made
     if (models_) {  // each problem once
         const auto& found = models_->problems();
         for (; modelProblemsTaken_ < found.size(); ++modelProblemsTaken_) problems_.push_back(found[modelProblemsTaken_]);
