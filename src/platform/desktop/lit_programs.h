@@ -35,7 +35,9 @@ struct LitPass {
     Vec2 fogRange{1e5f, 2e5f};
     bool shadows = false;  ///< the shadow map is bound to texture unit 1
     bool gloss = true;     ///< glossy highlights are worth drawing
-    std::vector<Vec3> lampPositions, lampDirections, lampColors;  ///< light amounts, at most kMaxLamps
+    /// The lamps, most important first (colours as light amounts): those after the first
+    /// `LitPrograms::kMaxLamps` are left out.
+    std::vector<Vec3> lampPositions, lampDirections, lampColors;
 };
 
 class LitPrograms {

@@ -199,12 +199,14 @@ Vec4 linear(const Vec4& c) { return Vec4(linear(Vec3(c)), c.w); }
 
 /// Whether a piece whose own box measures `size`, placed by `world`, lies flat: lower than
 /// `kThinnest`, or much lower than it is wide.
+/// How far a piece whose own box measures `size`, placed by `world`, reaches along a world axis.
+float extentOf(const Mat4& world, const Vec3& size, int axis) {
+    return std::abs(world[0][axis]) * size.x + std::abs(world[1][axis]) * size.y + std::abs(world[2][axis]) * size.z;
+}
+
 bool liesFlat(const Mat4& world, const Vec3& size) {
-    const auto extent = [&](int axis) {
-        return std::abs(world[0][axis]) * size.x + std::abs(world[1][axis]) * size.y + std::abs(world[2][axis]) * size.z;
-    };
-    const float height = extent(1);
-    return height < kThinnest || height <= kFlatness * std::max(extent(0), extent(2));
+    const float height = extentOf(world, size, 1);
+    return height < kThinnest || height <= kFlatness * std::max(extentOf(world, size, 0), extentOf(world, size, 2));
 }
 
 /// The lamps as the shader lights with them, in light amounts. Two lamps side by side that shine
@@ -820,11 +822,11 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     glBindTexture(GL_TEXTURE_2D, lit.shadows ? shadowMap_ : 0);
     glActiveTexture(GL_TEXTURE0);
     lit.gloss = !pass.intoTexture;
-    // The lamps nearest the eye light the scene (headlights), as many as the shader takes.
+    // The lamps nearest the eye light the scene (headlights), as many as the shader takes: nearest
+    // first, and the lit programs leave out the rest.
     std::vector<Lamp> lamps = pass.intoTexture ? std::vector<Lamp>{} : pairedUp(view.lamps);
     std::sort(lamps.begin(), lamps.end(),
               [&](const Lamp& a, const Lamp& b) { return glm::length(a.position - eye) < glm::length(b.position - eye); });
-    if (lamps.size() > static_cast<std::size_t>(LitPrograms::kMaxLamps)) lamps.resize(LitPrograms::kMaxLamps);
     for (const Lamp& l : lamps) {
         lit.lampPositions.push_back(l.position);
         lit.lampDirections.push_back(l.direction);
@@ -864,8 +866,7 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     for (const Shape* s : shown) {
         if (s->translucent) continue;
         if (s->modelFile.empty() && liesFlat(s->model, Vec3(1))) {
-            const float height = std::abs(s->model[0].y) + std::abs(s->model[1].y) + std::abs(s->model[2].y);
-            flat.push_back({s->model[3].y + height * 0.5f, nullptr, s});
+            flat.push_back({s->model[3].y + extentOf(s->model, Vec3(1), 1) * 0.5f, nullptr, s});
         } else {
             drawSolid(*s);
         }
