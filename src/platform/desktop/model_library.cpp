@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -100,6 +102,25 @@ std::uint32_t uploadTexture(int width, int height, const unsigned char* rgba) {
 }
 
 }  // namespace
+
+void weldCorners(std::vector<float>& vertices, std::vector<std::uint32_t>& indices, std::size_t stride) {
+    const std::size_t count = vertices.size() / stride;
+    // Keyed by the corner's bytes: only corners that are the same to the bit are joined.
+    std::unordered_map<std::string_view, std::uint32_t> seen;
+    seen.reserve(count);
+    std::vector<std::uint32_t> moved(count);
+    std::vector<float> kept;
+    kept.reserve(vertices.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view corner(reinterpret_cast<const char*>(&vertices[i * stride]), stride * sizeof(float));
+        const auto [at, added] = seen.try_emplace(corner, static_cast<std::uint32_t>(kept.size() / stride));
+        if (added) kept.insert(kept.end(), vertices.begin() + static_cast<std::ptrdiff_t>(i * stride),
+                               vertices.begin() + static_cast<std::ptrdiff_t>((i + 1) * stride));
+        moved[i] = at->second;
+    }
+    for (std::uint32_t& index : indices) index = moved[index];
+    vertices = std::move(kept);
+}
 
 ModelLibrary::ModelLibrary(std::filesystem::path assetsRoot) : root_(std::move(assetsRoot)) {}
 
@@ -228,6 +249,7 @@ std::unique_ptr<Model> ModelLibrary::load(const std::string& file, const std::st
             } else {
                 for (std::size_t i = 0; i < pa.count; ++i) indices.push_back(static_cast<std::uint32_t>(i));
             }
+            weldCorners(vertices, indices, kStride);
             ModelPart part;
             part.boundsMin = boundsMin;
             part.boundsMax = boundsMax;

@@ -30,6 +30,11 @@ struct ModelPart {
     std::vector<std::uint32_t> indices;
 };
 
+/// Makes the corners that are the same in every value (position, normal, texture coordinate)
+/// one vertex, and points the triangles at it. Files often give each triangle corners of its
+/// own; the graphics card then works out a corner shared by two triangles only once.
+void weldCorners(std::vector<float>& vertices, std::vector<std::uint32_t>& indices, std::size_t stride);
+
 struct ModelNode {
     std::string name;
     int parent = -1;       ///< index of the parent node, -1 for a root of the drawn part
