@@ -453,5 +453,38 @@ TEST_F(RenderStage, TheLowSettingDrawsTheWorldSmallerWithoutShadowsAndStretchesI
     EXPECT_GT(soft[i], soft[i + 1] + 40) << "the red box at its place";
 }
 
+TEST_F(RenderStage, FarIntoTheFogSmallThingsAreLeftOutAndBigOnesDrawn) {
+    // The clear sky's fog runs from 140 to 650 m; at 420 m a cone is not worth its triangles,
+    // a block of flats is.
+    auto place = [&](const char* name, Vec3 at, Vec3 size) -> Object& {
+        Object& o = rt.world().create(name);
+        o.transform().setPosition(at);
+        o.transform().setLocalScale(size);
+        o.addComponent<MeshRenderer>().material().mainTexture = "concrete";
+        return o;
+    };
+    for (bool merge : {true, false}) {
+        Object& block = place("Block", Vec3(-10, 10, 420), Vec3(12, 20, 12));
+        Object& cone = place("Cone", Vec3(6, 0.25f, 420), Vec3(0.4f, 0.5f, 0.4f));
+        SceneRenderer renderer;
+        renderer.mergeScenery(merge);
+        auto callsNow = [&] {
+            for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(renderer, rt);
+            return renderer.drawCalls();
+        };
+        const int both = callsNow();
+        cone.setActive(false);
+        EXPECT_EQ(callsNow(), both) << (merge ? "merged" : "one by one") << ": the far cone was drawn";
+        cone.setActive(true);
+        cone.transform().setPosition(Vec3(6, 0.25f, 30));
+        EXPECT_GT(callsNow(), both) << (merge ? "merged" : "one by one") << ": the near cone is left out";
+        block.setActive(false);
+        cone.setActive(false);
+        EXPECT_LT(callsNow(), both) << (merge ? "merged" : "one by one") << ": the far block was not drawn";
+        rt.world().destroy(block);
+        rt.world().destroy(cone);
+    }
+}
+
 }  // namespace
 }  // namespace haulage

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kTextureSize = 256;  // a camera drawing into a texture (the minimap)
 constexpr float kThinnest = 0.1f;  // metres: a thinner piece lies flat
-constexpr float kSmallOnMap = 0.75f;  // metres: a single shape this small (its bounding radius) is not drawn on a map
+constexpr float kSmallOnMap = 0.75f;  // metres: a thing this small (its bounding radius) is not drawn on a map
 constexpr float kFlatness = 0.05f;  // a piece this much lower than it is wide lies flat too (a slab of ground)
 
 // ---- shaders ---------------------------------------------------------------------------------
@@ -291,6 +291,39 @@ float limbSwing(const std::string& node, const Stance& s) {
 }  // namespace
 
 /// One drawing of the scene: through the window's camera, or into a texture.
+namespace {
+
+/// Things by size, each drawn only as far into the fog as it is worth it: a small thing is
+/// left out where the fog has half hidden it, one a little bigger where it is nearly gone,
+/// and what is big to the fog's end. Each triangle costs a software rasteriser as much as a
+/// patch of pixels does, and the small things far off are many triangles over few pixels.
+struct SizeClass {
+    float under;     ///< bounding radius, metres
+    float fogShare;  ///< drawn to this share of the way from where the fog starts to where it ends
+};
+constexpr std::array<SizeClass, 3> kSizeClasses = {{{kSmallOnMap, 0.2f}, {3.0f, 0.45f}, {8.0f, 0.75f}}};
+constexpr int kLargest = static_cast<int>(kSizeClasses.size());
+
+int sizeClassOf(float radius) {
+    int c = 0;
+    while (c < kLargest && radius >= kSizeClasses[static_cast<std::size_t>(c)].under) ++c;
+    return c;
+}
+
+}  // namespace
+
+/// How far a pass draws things.
+struct SceneRenderer::Reach {
+    float fogStart = 1e9f, fogEnd = 1e9f;  ///< nothing is drawn beyond the fog's end
+    int smallestClass = 0;                 ///< smaller things are not drawn at all
+    /// How far a thing of a size class is drawn.
+    float of(int sizeClass) const {
+        if (sizeClass < smallestClass) return -1;
+        if (sizeClass >= kLargest) return fogEnd;
+        return fogStart + kSizeClasses[static_cast<std::size_t>(sizeClass)].fogShare * (fogEnd - fogStart);
+    }
+};
+
 struct SceneRenderer::Pass {
     bool intoTexture = false;
     SkyLook sky;
@@ -589,14 +622,15 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     glUniformMatrix4fv(depth_["viewProjection"], 1, GL_FALSE, glm::value_ptr(sunViewProjection));
     const Mat4 identity(1.0f);
     glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(identity));
-    for (const Batch* b : visibleBatches(sunViewProjection, view.eyePosition, 1e9f, true)) {
+    const Reach everything;
+    for (const Batch* b : visibleBatches(sunViewProjection, view.eyePosition, everything, true)) {
         faceFront(identity);
         glBindVertexArray(b->vertexArray);
         glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
     Pass pass;
-    for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, 1e9f))
+    for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, everything))
         if (!s->translucent) drawShape(*s, true, false, pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
@@ -648,8 +682,16 @@ std::vector<const T*> nearestFirst(std::vector<std::pair<float, const T*>>& near
 
 }  // namespace
 
-std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest,
-                                                 float smallest) {
+float SceneRenderer::radiusOf(const Shape& s) {
+    const float scale = std::max({glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), glm::length(Vec3(s.model[2]))});
+    float reach = 0.87f;  // a unit shape's corner
+    if (!s.modelFile.empty() && models_)
+        if (const Model* model = models_->model(s.modelFile, s.node)) reach = model->radius;
+    return reach * scale + 0.01f;
+}
+
+std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye,
+                                                 const Reach& reach) {
     const std::array<Vec4, 6> planes = planesOf(viewProjection);
     std::vector<std::pair<float, const Shape*>> near;
     near.reserve(view.shapes.size());
@@ -657,14 +699,9 @@ std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Ma
         const Shape& s = view.shapes[i];
         if (still_.merged(i)) continue;
         const Vec3 centre(s.model[3]);
-        const float scale = std::max({glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), glm::length(Vec3(s.model[2]))});
-        float reach = 0.87f;  // a unit shape's corner
-        if (!s.modelFile.empty() && models_)
-            if (const Model* model = models_->model(s.modelFile, s.node)) reach = model->radius;
-        const float radius = reach * scale + 0.01f;
-        if (radius < smallest) continue;
+        const float radius = radiusOf(s);
         const float distance = glm::length(centre - eye);
-        if (distance - radius > farthest) continue;
+        if (distance - radius > reach.of(sizeClassOf(radius))) continue;
         bool inside = true;
         for (const Vec4& p : planes)
             if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) {
@@ -677,13 +714,13 @@ std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Ma
 }
 
 std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat4& viewProjection, const Vec3& eye,
-                                                                       float farthest, bool castersOnly) const {
+                                                                       const Reach& reach, bool castersOnly) const {
     const std::array<Vec4, 6> planes = planesOf(viewProjection);
     std::vector<std::pair<float, const Batch*>> near;
     for (const auto& [cell, batches] : batches_)
         for (const Batch& b : batches) {
             if (castersOnly && b.flat) continue;
-            if (glm::length(glm::clamp(eye, b.boundsMin, b.boundsMax) - eye) > farthest) continue;
+            if (glm::length(glm::clamp(eye, b.boundsMin, b.boundsMax) - eye) > reach.of(b.sizeClass)) continue;
             // Ordered by the middle, as the single shapes are: the wide ground comes after what stands on it.
             const float distance = glm::length((b.boundsMin + b.boundsMax) * 0.5f - eye);
             bool inside = true;
@@ -733,10 +770,11 @@ void SceneRenderer::updateBatches(const SceneView& view) {
             std::vector<float> vertices;
             std::vector<std::uint32_t> indices;
         };
-        std::map<std::pair<bool, Surface>, Gathered> bySurface;  // flat or not, and the look
+        std::map<std::tuple<bool, int, Surface>, Gathered> bySurface;  // flat or not, the size class, and the look
         for (std::size_t i : members) {
+            const int sizeClass = sizeClassOf(radiusOf(view.shapes[i]));
             piecesOf(view.shapes[i], false, false, plain, [&](const Piece& piece) {
-                Gathered& g = bySurface[{piece.flat, *piece.surface}];
+                Gathered& g = bySurface[{piece.flat, sizeClass, *piece.surface}];
                 const std::vector<float>& from = piece.mesh ? piece.mesh->vertices : piece.part->vertices;
                 const auto first = static_cast<std::uint32_t>(g.vertices.size() / 8);
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
@@ -759,8 +797,9 @@ void SceneRenderer::updateBatches(const SceneView& view) {
         for (auto& [kind, g] : bySurface) {
             if (g.indices.empty()) continue;
             Batch b;
-            b.flat = kind.first;
-            b.surface = kind.second;
+            b.flat = std::get<0>(kind);
+            b.sizeClass = std::get<1>(kind);
+            b.surface = std::get<2>(kind);
             b.indexCount = static_cast<int>(g.indices.size());
             b.boundsMin = b.boundsMax = Vec3(g.vertices[0], g.vertices[1], g.vertices[2]);
             for (std::size_t v = 0; v < g.vertices.size(); v += 8) {
@@ -854,15 +893,19 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
         const Shape* shape;
     };
     std::vector<Layer> flat;
-    for (const Batch* b : visibleBatches(viewProjection, eye, pass.sky.fogEnd)) {
+    // A map leaves out the smallest things (a wheel, a box in the hands, a cone): they would
+    // hardly show, and cost as much to draw as anything.
+    Reach reach;
+    reach.fogStart = std::min(pass.sky.fogStart, pass.sky.fogEnd);
+    reach.fogEnd = pass.sky.fogEnd;
+    reach.smallestClass = pass.intoTexture ? 1 : 0;
+    for (const Batch* b : visibleBatches(viewProjection, eye, reach)) {
         if (b->flat)
             flat.push_back({b->boundsMax.y, b, nullptr});
         else
             drawBatch(*b);
     }
-    // A map leaves out the small things that move (a wheel, a box in the hands): they would
-    // hardly show, and cost as much to draw as anything.
-    const std::vector<const Shape*> shown = visible(view, viewProjection, eye, pass.sky.fogEnd, pass.intoTexture ? kSmallOnMap : 0.0f);
+    const std::vector<const Shape*> shown = visible(view, viewProjection, eye, reach);
     for (const Shape* s : shown) {
         if (s->translucent) continue;
         if (s->modelFile.empty() && liesFlat(s->model, Vec3(1))) {

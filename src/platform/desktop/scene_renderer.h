@@ -84,6 +84,7 @@ private:
         int indexCount = 0;
         Vec3 boundsMin{0}, boundsMax{0};
         bool flat = false;  ///< lies flat (see `Piece::flat`)
+        int sizeClass = 0;  ///< how big its members are (see `Reach`)
     };
     /// One piece of a shape to draw: a unit shape's mesh or a model's part, where it is.
     struct Piece {
@@ -101,6 +102,7 @@ private:
         int size = 0;
     };
     struct Pass;
+    struct Reach;
     /// The world drawn smaller than the window, before it is stretched.
     struct Reduced {
         std::uint32_t framebuffer = 0, color = 0, depth = 0;
@@ -118,19 +120,19 @@ private:
     void drawShape(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass);
     /// The pieces of `s` a pass draws, each handed to `out`.
     void piecesOf(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass, const Pieces& out);
-    /// The shapes inside `viewProjection`'s view and within `farthest` metres of `eye`, nearest
-    /// first, leaving out those drawn from the batches and those whose bounding radius is under
-    /// `smallest` metres.
-    std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, float farthest,
-                                      float smallest = 0.0f);
-    /// The batches inside the view and within `farthest` metres, nearest first (only those that
-    /// stand, and so cast shadows, with `castersOnly`).
-    std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, float farthest,
+    /// The shapes inside `viewProjection`'s view and within `reach` of `eye`, nearest first,
+    /// leaving out those drawn from the batches.
+    std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Reach& reach);
+    /// The batches inside the view and within `reach`, nearest first (only those that stand, and
+    /// so cast shadows, with `castersOnly`).
+    std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, const Reach& reach,
                                              bool castersOnly = false) const;
     /// Brings the batches up to date with this frame's shapes.
     void updateBatches(const SceneView& view);
     void dropBatches(std::vector<Batch>& batches);
     bool mergeable(const Shape& s);
+    /// The bounding radius of `s` in the world, metres.
+    float radiusOf(const Shape& s);
     Mesh& mesh(ShapeKind kind);
     Target& target(const std::string& name);
 
