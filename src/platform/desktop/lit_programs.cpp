@@ -12,8 +12,8 @@ namespace haulage {
 
 namespace {
 
-// Both stages start with the variant's features as defines: TEXTURED, GRAIN, GLOSSY, SHADOWED
-// and FOG, and LAMPS as the number of lamps. Only the normal and, where a feature needs them, the position, the texture
+// Both stages start with the variant's features as defines: TEXTURED, GRAIN, GLOSSY, SHADOWED,
+// FOG, IN_WORLD (no placement) and BOTH_SIDES, and LAMPS as the number of lamps. Only the normal and, where a feature needs them, the position, the texture
 // coordinate and the place in the shadow map pass from vertex to pixel: each one passed costs
 // every triangle and every pixel.
 constexpr const char* kPrelude = R"(
@@ -45,9 +45,16 @@ uniform mat4 sunViewProjection;  // an orthographic view: no division
 out vec3 sunPos;
 #endif
 void main() {
+#ifdef IN_WORLD
+    vec4 w = vec4(position, 1.0);
+    vec3 n = normal;
+#else
     vec4 w = model * vec4(position, 1.0);
     vec3 n = normalize(normalMatrix * normal);
+#endif
+#ifdef BOTH_SIDES
     if (dot(n, eye - w.xyz) < 0.0) n = -n;  // the inside of a see-through part
+#endif
     worldNormal = n;
 #ifdef POSITIONED
     worldPos = w.xyz;
@@ -194,7 +201,8 @@ LitPrograms::Variant& LitPrograms::variant(unsigned features) {
     if (found != variants_.end()) return found->second;
     std::string defines = "#version 330 core\n";
     const std::pair<Feature, const char*> names[] = {{kTextured, "TEXTURED"}, {kGrain, "GRAIN"}, {kGlossy, "GLOSSY"},
-                                                     {kShadowed, "SHADOWED"}, {kFog, "FOG"}};
+                                                     {kShadowed, "SHADOWED"}, {kFog, "FOG"},        {kInWorld, "IN_WORLD"},
+                                                     {kBothSides, "BOTH_SIDES"}};
     for (const auto& [feature, name] : names)
         if (features & feature) defines += std::string("#define ") + name + "\n";
     if (const unsigned lamps = features >> kLampShift) defines += "#define LAMPS " + std::to_string(lamps) + "\n";
@@ -251,9 +259,10 @@ void LitPrograms::setPass(Variant& v) {
     }
 }
 
-void LitPrograms::use(const LitSurface& s) {
+void LitPrograms::use(const LitSurface& s, Geometry geometry) {
     const unsigned features = passFeatures_ | (s.texture ? kTextured : 0u) | (s.grain > 0 ? kGrain : 0u) |
-                              (pass_.gloss && glossy(s) ? kGlossy : 0u);
+                              (pass_.gloss && glossy(s) ? kGlossy : 0u) | (geometry == Geometry::InWorld ? kInWorld : 0u) |
+                              (geometry == Geometry::BothSides ? kBothSides : 0u);
     Variant& v = variant(features);
     const bool switched = current_ != &v;
     if (switched) {

@@ -51,10 +51,15 @@ public:
 
     /// Starts a pass: the next `use` of each variant sets these first.
     void beginPass(const LitPass& pass);
+    /// What is drawn next: where its vertices are, and whether both its sides show.
+    enum class Geometry {
+        Placed,     ///< a solid, placed by `place`
+        InWorld,    ///< a solid already in the world (merged scenery), its normals of unit length
+        BothSides,  ///< a see-through part, placed by `place`, lit on the side that faces the eye
+    };
     /// Makes current the variant that draws `surface` in this pass, with the surface set.
-    void use(const LitSurface& surface);
-    /// Places the next draws (the model matrix and its normal matrix); merged scenery, already in
-    /// the world, is placed by the identity.
+    void use(const LitSurface& surface, Geometry geometry = Geometry::Placed);
+    /// Places the next draws (the model matrix and its normal matrix).
     void place(const Mat4& world);
     /// Variants made so far.
     std::size_t variants() const { return variants_.size(); }
@@ -66,6 +71,8 @@ private:
         kGlossy = 1u << 2,
         kShadowed = 1u << 3,
         kFog = 1u << 4,
+        kInWorld = 1u << 5,
+        kBothSides = 1u << 6,
     };
     static constexpr unsigned kLampShift = 8;  ///< the number of lamps, in the bits from here up
     struct Variant {

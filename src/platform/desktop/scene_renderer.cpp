@@ -780,7 +780,7 @@ void SceneRenderer::updateBatches(const SceneView& view) {
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
                 for (std::size_t v = 0; v + 8 <= from.size(); v += 8) {
                     const Vec3 p = Vec3(piece.world * Vec4(from[v], from[v + 1], from[v + 2], 1));
-                    const Vec3 n = normal * Vec3(from[v + 3], from[v + 4], from[v + 5]);
+                    const Vec3 n = glm::normalize(normal * Vec3(from[v + 3], from[v + 4], from[v + 5]));
                     g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, from[v + 6], from[v + 7]});
                 }
                 const std::size_t start = g.indices.size();
@@ -879,8 +879,7 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     // farthest first.
     const Mat4 identity(1.0f);
     auto drawBatch = [&](const Batch& b) {
-        lit_.use(b.surface);
-        lit_.place(identity);  // already in the world
+        lit_.use(b.surface, LitPrograms::Geometry::InWorld);
         faceFront(identity);
         glBindVertexArray(b.vertexArray);
         glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -959,7 +958,7 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
             glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(piece.world));
             faceFront(piece.world);
         } else {
-            lit_.use(*piece.surface);
+            lit_.use(*piece.surface, translucentPass ? LitPrograms::Geometry::BothSides : LitPrograms::Geometry::Placed);
             lit_.place(piece.world);
             if (!translucentPass) faceFront(piece.world);
         }
