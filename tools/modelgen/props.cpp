@@ -318,6 +318,31 @@ void truckKeys(Mesh& m) {
   m.tube("steel", {0, 0.36f, 0}, {0, 0.41f, 0}, 0.012f, 4);
 }
 
+// The yard's signal pistol, a pick-up: a flare pistol half again life size so it reads across
+// the yard, its barrel along +Z with the muzzle at z 0.25 and the breech behind it at z -0.05
+// (the Muzzle and Breech of its prefab), a glowing band round the barrel.
+void signalPistol(Mesh& m) {
+  m.tube("orange", {0, 0.02f, -0.06f}, {0, 0.02f, 0.24f}, 0.035f, 10, 0.005f);  // the wide flare barrel
+  m.tube("trim", {0, 0.02f, 0.235f}, {0, 0.02f, 0.255f}, 0.041f, 10);            // the muzzle ring
+  m.tube("marker_glow", {0, 0.02f, 0.1f}, {0, 0.02f, 0.125f}, 0.038f, 10);
+  m.box("orange", {0, 0.0f, -0.1f}, {0.05f, 0.08f, 0.11f}, 0.01f);  // the frame round the breech
+  m.box("steel_dark", {0, 0.05f, -0.15f}, {0.016f, 0.03f, 0.025f}, 0.004f);  // the hammer
+  m.push(mat4(1));
+  m.translate({0, -0.05f, -0.14f});
+  m.rotate(18, {1, 0, 0});
+  m.box("trim", {0, -0.05f, 0}, {0.045f, 0.13f, 0.06f}, 0.01f);  // the grip, raked back
+  m.pop();
+  m.box("trim", {0, -0.06f, -0.065f}, {0.014f, 0.012f, 0.06f});      // the trigger guard
+  m.box("steel_dark", {0, -0.04f, -0.075f}, {0.01f, 0.03f, 0.01f});  // the trigger
+}
+
+// The pistol's spent cartridge, 5 x 5 x 10 cm along Z, centred (its collider): a red case
+// on a brass base.
+void signalCartridge(Mesh& m) {
+  m.tube("red", {0, 0, -0.04f}, {0, 0, 0.05f}, 0.024f, 8, 0.003f);
+  m.tube("tape", {0, 0, -0.05f}, {0, 0, -0.04f}, 0.025f, 8);
+}
+
 // The depot's storage tank fitted to its 8 x 10 x 8 m collider, centred on its origin.
 void depotTank(Mesh& m) {
   m.push(mat4(1));
@@ -370,6 +395,7 @@ std::vector<std::string> buildProps(const std::string& assets) {
       {"crate", "Crate", crate},          {"cover_wall", "CoverWall", coverWall},
       {"yard_gate", "Gate", yardGate},    {"truck_keys", "TruckKeys", truckKeys},
       {"depot_tank", "Tank", depotTank},  {"pump_house", "PumpHouse", pumpHouse},
+      {"signal_pistol", "Pistol", signalPistol}, {"signal_cartridge", "Cartridge", signalCartridge},
   };
   std::vector<std::string> out;
   for (const Prop& p : props) {
