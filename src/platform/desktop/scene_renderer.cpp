@@ -50,7 +50,8 @@ void main() {
 }
 )";
 
-constexpr const char* kSkyFragment = R"(#version 330 core
+// Made twice, with and without STARS: a software rasteriser runs both sides of a branch.
+constexpr const char* kSkyFragment = R"(
 in vec3 ray;
 uniform vec3 zenith;
 uniform vec3 horizon;
@@ -58,7 +59,6 @@ uniform vec3 ground;
 uniform vec3 fogColor;
 uniform vec3 sunDirection;
 uniform vec3 sunColor;
-uniform int stars;
 uniform float time;
 out vec4 fragment;
 float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 45.164))) * 43758.5453); }
@@ -69,16 +69,16 @@ void main() {
                            : mix(horizon, ground, pow(clamp(-up, 0.0, 1.0), 0.35));
     vec3 toSun = -sunDirection;
     float s = max(dot(dir, toSun), 0.0);
-    if (stars == 1) {
-        // The moon where the light comes from, and a field of stars that twinkle a little.
-        color += sunColor * 3.0 * smoothstep(0.9993, 0.9996, s) + sunColor * 0.25 * pow(s, 200.0);
-        vec3 cell = floor(dir * 220.0);
-        float h = hash(cell);
-        if (up > 0.05 && h > 0.9965)
-            color += vec3(0.9, 0.92, 1.0) * (0.4 + 0.6 * hash(cell + floor(time * 1.3))) * smoothstep(0.05, 0.3, up);
-    } else {
-        color += sunColor * (4.0 * smoothstep(0.9990, 0.9994, s) + 0.35 * pow(s, 48.0) + 0.15 * pow(s, 6.0));
-    }
+#ifdef STARS
+    // The moon where the light comes from, and a field of stars that twinkle a little.
+    color += sunColor * 3.0 * smoothstep(0.9993, 0.9996, s) + sunColor * 0.25 * pow(s, 200.0);
+    vec3 cell = floor(dir * 220.0);
+    float h = hash(cell);
+    if (up > 0.05 && h > 0.9965)
+        color += vec3(0.9, 0.92, 1.0) * (0.4 + 0.6 * hash(cell + floor(time * 1.3))) * smoothstep(0.05, 0.3, up);
+#else
+    color += sunColor * (4.0 * smoothstep(0.9990, 0.9994, s) + 0.35 * pow(s, 48.0) + 0.15 * pow(s, 6.0));
+#endif
     // The horizon melts into the fog the distance fades into.
     color = mix(color, fogColor, 1.0 - smoothstep(0.0, 0.18, abs(up)));
     fragment = vec4(sqrt(max(color, vec3(0.0))), 1.0);
@@ -334,7 +334,8 @@ struct SceneRenderer::Pass {
 
 SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
     depth_ = GlProgram::link(kDepthVertex, kDepthFragment);
-    sky_ = GlProgram::link(kSkyVertex, kSkyFragment);
+    sky_ = GlProgram::link(kSkyVertex, (std::string("#version 330 core\n") + kSkyFragment).c_str());
+    starrySky_ = GlProgram::link(kSkyVertex, (std::string("#version 330 core\n#define STARS\n") + kSkyFragment).c_str());
     points_ = GlProgram::link(kPointVertex, kPointFragment);
     depthModel_ = depth_["model"];
 
@@ -423,7 +424,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &pointBuffer_);
     glDeleteVertexArrays(1, &pointArray_);
     glDeleteVertexArrays(1, &skyArray_);
-    for (GlProgram* p : {&depth_, &sky_, &points_}) glDeleteProgram(p->id);
+    for (GlProgram* p : {&depth_, &sky_, &starrySky_, &points_}) glDeleteProgram(p->id);
 }
 
 void SceneRenderer::useAssets(const std::filesystem::path& root) {
@@ -642,20 +643,20 @@ void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const S
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(sky_.id);
+    const GlProgram& program = sky.stars ? starrySky_ : sky_;
+    glUseProgram(program.id);
     const Mat4 inverse = glm::inverse(viewProjection);
-    glUniformMatrix4fv(sky_["inverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform3fv(sky_["eye"], 1, glm::value_ptr(eye));
+    glUniformMatrix4fv(program["inverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(program["eye"], 1, glm::value_ptr(eye));
     const Vec3 zenith = linear(sky.zenith), horizon = linear(sky.horizon), ground = linear(sky.ground), fog = linear(sky.fog);
     const Vec3 sun = linear(sky.sun);
-    glUniform3fv(sky_["zenith"], 1, glm::value_ptr(zenith));
-    glUniform3fv(sky_["horizon"], 1, glm::value_ptr(horizon));
-    glUniform3fv(sky_["ground"], 1, glm::value_ptr(ground));
-    glUniform3fv(sky_["fogColor"], 1, glm::value_ptr(fog));
-    glUniform3fv(sky_["sunDirection"], 1, glm::value_ptr(sunDirection));
-    glUniform3fv(sky_["sunColor"], 1, glm::value_ptr(sun));
-    glUniform1i(sky_["stars"], sky.stars ? 1 : 0);
-    glUniform1f(sky_["time"], static_cast<float>(std::fmod(time, 1000.0)));
+    glUniform3fv(program["zenith"], 1, glm::value_ptr(zenith));
+    glUniform3fv(program["horizon"], 1, glm::value_ptr(horizon));
+    glUniform3fv(program["ground"], 1, glm::value_ptr(ground));
+    glUniform3fv(program["fogColor"], 1, glm::value_ptr(fog));
+    glUniform3fv(program["sunDirection"], 1, glm::value_ptr(sunDirection));
+    glUniform3fv(program["sunColor"], 1, glm::value_ptr(sun));
+    glUniform1f(program["time"], static_cast<float>(std::fmod(time, 1000.0)));
     glBindVertexArray(skyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);

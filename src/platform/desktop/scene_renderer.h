@@ -143,7 +143,7 @@ private:
     std::vector<std::string> problems_;
     std::size_t modelProblemsTaken_ = 0;  // of models_->problems(), those already in problems_
     LitPrograms lit_;
-    GlProgram depth_, sky_, points_;
+    GlProgram depth_, sky_, starrySky_, points_;  // the sky by day, and at night with stars
     int depthModel_ = -1;
     /// Back faces are culled when solids are drawn. Which winding faces the eye depends on
     /// whether the view mirrors (the eye's Z flip does) and on whether the piece's own placement does.
