@@ -14,7 +14,8 @@ constexpr std::size_t kStride = 8;  // position, normal, texture coordinate
 std::array<float, kStride> corner(float x, float z, float ny = 1) { return {x, 0, z, 0, ny, 0, x, z}; }
 
 /// The triangles as lists of corner values, whatever the vertex numbering.
-std::vector<std::array<float, kStride>> triangleCorners(const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices) {
+std::vector<std::array<float, kStride>> triangleCorners(const std::vector<float>& vertices,
+                                                        const std::vector<std::uint32_t>& indices) {
     std::vector<std::array<float, kStride>> out;
     for (std::uint32_t i : indices) {
         std::array<float, kStride> c{};
@@ -29,8 +30,8 @@ TEST(WeldCorners, JoinsOnlyCornersThatAreTheSameInEveryValueAndKeepsTheTriangles
     // spot whose normal points down: its corners share positions but not normals.
     std::vector<float> vertices;
     std::vector<std::uint32_t> indices;
-    const std::array<std::array<float, kStride>, 9> corners = {corner(0, 0), corner(1, 0), corner(1, 1),
-                                                               corner(0, 0), corner(1, 1), corner(0, 1),
+    const std::array<std::array<float, kStride>, 9> corners = {corner(0, 0),     corner(1, 0),     corner(1, 1),
+                                                               corner(0, 0),     corner(1, 1),     corner(0, 1),
                                                                corner(0, 0, -1), corner(1, 1, -1), corner(1, 0, -1)};
     for (std::size_t i = 0; i < corners.size(); ++i) {
         vertices.insert(vertices.end(), corners[i].begin(), corners[i].end());

@@ -323,9 +323,9 @@ void truckKeys(Mesh& m) {
 // (the Muzzle and Breech of its prefab), a glowing band round the barrel.
 void signalPistol(Mesh& m) {
   m.tube("orange", {0, 0.02f, -0.06f}, {0, 0.02f, 0.24f}, 0.035f, 10, 0.005f);  // the wide flare barrel
-  m.tube("trim", {0, 0.02f, 0.235f}, {0, 0.02f, 0.255f}, 0.041f, 10);            // the muzzle ring
+  m.tube("trim", {0, 0.02f, 0.235f}, {0, 0.02f, 0.255f}, 0.041f, 10);           // the muzzle ring
   m.tube("marker_glow", {0, 0.02f, 0.1f}, {0, 0.02f, 0.125f}, 0.038f, 10);
-  m.box("orange", {0, 0.0f, -0.1f}, {0.05f, 0.08f, 0.11f}, 0.01f);  // the frame round the breech
+  m.box("orange", {0, 0.0f, -0.1f}, {0.05f, 0.08f, 0.11f}, 0.01f);           // the frame round the breech
   m.box("steel_dark", {0, 0.05f, -0.15f}, {0.016f, 0.03f, 0.025f}, 0.004f);  // the hammer
   m.push(mat4(1));
   m.translate({0, -0.05f, -0.14f});
@@ -387,15 +387,25 @@ std::vector<std::string> buildProps(const std::string& assets) {
     void (*build)(Mesh&);
   };
   const Prop props[] = {
-      {"box", "Box", cargoBox},           {"pallet", "Pallet", pallet},
-      {"checkpoint", "Marker", checkpoint}, {"arrow", "Arrow", arrow},
-      {"container", "Container", container}, {"rock", "Rock", rock},           {"rock_snow", "Rock", rockSnow},
-      {"cone", "Cone", cone},             {"guard_rail", "GuardRail", guardRail},
-      {"barrier", "Barrier", barrier},    {"pallet_stack", "PalletStack", palletStack},
-      {"crate", "Crate", crate},          {"cover_wall", "CoverWall", coverWall},
-      {"yard_gate", "Gate", yardGate},    {"truck_keys", "TruckKeys", truckKeys},
-      {"depot_tank", "Tank", depotTank},  {"pump_house", "PumpHouse", pumpHouse},
-      {"signal_pistol", "Pistol", signalPistol}, {"signal_cartridge", "Cartridge", signalCartridge},
+      {"box", "Box", cargoBox},
+      {"pallet", "Pallet", pallet},
+      {"checkpoint", "Marker", checkpoint},
+      {"arrow", "Arrow", arrow},
+      {"container", "Container", container},
+      {"rock", "Rock", rock},
+      {"rock_snow", "Rock", rockSnow},
+      {"cone", "Cone", cone},
+      {"guard_rail", "GuardRail", guardRail},
+      {"barrier", "Barrier", barrier},
+      {"pallet_stack", "PalletStack", palletStack},
+      {"crate", "Crate", crate},
+      {"cover_wall", "CoverWall", coverWall},
+      {"yard_gate", "Gate", yardGate},
+      {"truck_keys", "TruckKeys", truckKeys},
+      {"depot_tank", "Tank", depotTank},
+      {"pump_house", "PumpHouse", pumpHouse},
+      {"signal_pistol", "Pistol", signalPistol},
+      {"signal_cartridge", "Cartridge", signalCartridge},
   };
   std::vector<std::string> out;
   for (const Prop& p : props) {

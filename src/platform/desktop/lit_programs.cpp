@@ -200,8 +200,8 @@ LitPrograms::Variant& LitPrograms::variant(unsigned features) {
     auto found = variants_.find(features);
     if (found != variants_.end()) return found->second;
     std::string defines = "#version 330 core\n";
-    const std::pair<Feature, const char*> names[] = {{kTextured, "TEXTURED"}, {kGrain, "GRAIN"}, {kGlossy, "GLOSSY"},
-                                                     {kShadowed, "SHADOWED"}, {kFog, "FOG"},        {kInWorld, "IN_WORLD"},
+    const std::pair<Feature, const char*> names[] = {{kTextured, "TEXTURED"},   {kGrain, "GRAIN"}, {kGlossy, "GLOSSY"},
+                                                     {kShadowed, "SHADOWED"},   {kFog, "FOG"},     {kInWorld, "IN_WORLD"},
                                                      {kBothSides, "BOTH_SIDES"}};
     for (const auto& [feature, name] : names)
         if (features & feature) defines += std::string("#define ") + name + "\n";

@@ -114,8 +114,9 @@ void weldCorners(std::vector<float>& vertices, std::vector<std::uint32_t>& indic
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view corner(reinterpret_cast<const char*>(&vertices[i * stride]), stride * sizeof(float));
         const auto [at, added] = seen.try_emplace(corner, static_cast<std::uint32_t>(kept.size() / stride));
-        if (added) kept.insert(kept.end(), vertices.begin() + static_cast<std::ptrdiff_t>(i * stride),
-                               vertices.begin() + static_cast<std::ptrdiff_t>((i + 1) * stride));
+        if (added)
+            kept.insert(kept.end(), vertices.begin() + static_cast<std::ptrdiff_t>(i * stride),
+                        vertices.begin() + static_cast<std::ptrdiff_t>((i + 1) * stride));
         moved[i] = at->second;
     }
     for (std::uint32_t& index : indices) index = moved[index];

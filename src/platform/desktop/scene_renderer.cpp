@@ -786,7 +786,8 @@ void SceneRenderer::updateBatches(const SceneView& view) {
                 }
                 const std::size_t start = g.indices.size();
                 if (piece.mesh) {
-                    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(piece.mesh->vertexCount); ++k) g.indices.push_back(first + k);
+                    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(piece.mesh->vertexCount); ++k)
+                        g.indices.push_back(first + k);
                 } else {
                     for (std::uint32_t k : piece.part->indices) g.indices.push_back(first + k);
                 }
