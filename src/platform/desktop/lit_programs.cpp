@@ -13,9 +13,9 @@ namespace haulage {
 namespace {
 
 // Both stages start with the variant's features as defines: TEXTURED, GRAIN, GLOSSY, SHADOWED,
-// FOG, IN_WORLD (no placement) and BOTH_SIDES, and LAMPS as the number of lamps. Only the normal and, where a feature needs them, the position, the texture
-// coordinate and the place in the shadow map pass from vertex to pixel: each one passed costs
-// every triangle and every pixel.
+// FOG, IN_WORLD (no placement) and BOTH_SIDES, and LAMPS as the number of lamps. Only the
+// normal and, where a feature needs them, the position, the texture coordinate and the place in
+// the shadow map pass from vertex to pixel: each one passed costs every triangle and every pixel.
 constexpr const char* kPrelude = R"(
 #if defined(GRAIN) || defined(GLOSSY) || defined(LAMPS) || defined(FOG)
 #define POSITIONED

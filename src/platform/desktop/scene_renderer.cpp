@@ -288,11 +288,6 @@ float limbSwing(const std::string& node, const Stance& s) {
     return 0;
 }
 
-}  // namespace
-
-/// One drawing of the scene: through the window's camera, or into a texture.
-namespace {
-
 /// Things by size, each drawn only as far into the fog as it is worth it: a small thing is
 /// left out where the fog has half hidden it, one a little bigger where it is nearly gone,
 /// and what is big to the fog's end. Each triangle costs a software rasteriser as much as a
@@ -324,6 +319,7 @@ struct SceneRenderer::Reach {
     }
 };
 
+/// One drawing of the scene: through the window's camera, or into a texture.
 struct SceneRenderer::Pass {
     bool intoTexture = false;
     SkyLook sky;
