@@ -453,6 +453,25 @@ TEST_F(RenderStage, TheLowSettingDrawsTheWorldSmallerWithoutShadowsAndStretchesI
     EXPECT_GT(soft[i], soft[i + 1] + 40) << "the red box at its place";
 }
 
+TEST_F(RenderStage, MergedSceneryBehindTheEyeIsNotSent) {
+    // A row of crates from far behind the eye (at z -12) to just in front of it, all in one
+    // merge cell: the merged ones cost about what the ones in view cost drawn one by one.
+    constexpr int kCrates = 15;
+    for (int i = 0; i < kCrates; ++i) {
+        Object& crate = rt.world().create("Crate");
+        crate.transform().setPosition(Vec3(2, 0.5f, -60.0f + 4.0f * static_cast<float>(i)));
+        crate.addComponent<MeshRenderer>().material().mainTexture = "concrete";
+    }
+    SceneRenderer merged, single;
+    single.mergeScenery(false);
+    for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(merged, rt);
+    pictureBy(single, rt);
+    ASSERT_LT(merged.drawCalls(), single.drawCalls()) << "the crates are merged";
+    constexpr long kBox = 12;  // triangles
+    EXPECT_LT(merged.triangles(), single.triangles() + kBox * kCrates / 2)
+        << "merged " << merged.triangles() << ", one by one " << single.triangles();
+}
+
 TEST_F(RenderStage, FarIntoTheFogSmallThingsAreLeftOutAndBigOnesDrawn) {
     // The clear sky's fog runs from 140 to 650 m; at 420 m a cone is not worth its triangles,
     // a block of flats is.

@@ -305,7 +305,15 @@ int sizeClassOf(float radius) {
     return c;
 }
 
+/// The squares batches are drawn by, metres a side: a quarter of a merge cell's side, small
+/// enough that a view or the shadow map's box leaves out most of a cell it only touches.
+constexpr float kSpotSize = StillShapes::kCellSize / 4;
+
 }  // namespace
+
+SceneRenderer::Spot SceneRenderer::spotOf(const Shape& s) {
+    return {static_cast<int>(std::floor(s.model[3].x / kSpotSize)), static_cast<int>(std::floor(s.model[3].z / kSpotSize))};
+}
 
 /// How far a pass draws things.
 struct SceneRenderer::Reach {
@@ -541,6 +549,7 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
     pass.sunColor = linear(pass.sky.sun) * pass.sky.sunIntensity * std::min(sceneStrength, 2.0f);
     pass.shadows = quality_.shadows && view.hasCamera;
     drawCalls_ = 0;
+    triangles_ = 0;
     updateBatches(view);
 
     if (pass.shadows) {
@@ -622,9 +631,7 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     const Reach everything;
     for (const Batch* b : visibleBatches(sunViewProjection, view.eyePosition, everything, true)) {
         faceFront(identity);
-        glBindVertexArray(b->vertexArray);
-        glDrawElements(GL_TRIANGLES, b->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        drawRuns(*b, sunViewProjection, view.eyePosition, everything);
     }
     Pass pass;
     for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, everything))
@@ -665,6 +672,16 @@ namespace {
 std::array<Vec4, 6> planesOf(const Mat4& viewProjection) {
     const Mat4 m = glm::transpose(viewProjection);
     return {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+}
+
+/// Whether any of the box from `min` to `max` is inside all `planes`: its corner farthest along
+/// each plane's normal is.
+bool boxInside(const std::array<Vec4, 6>& planes, const Vec3& min, const Vec3& max) {
+    for (const Vec4& p : planes) {
+        const Vec3 corner(p.x > 0 ? max.x : min.x, p.y > 0 ? max.y : min.y, p.z > 0 ? max.z : min.z);
+        if (glm::dot(Vec3(p), corner) + p.w < 0) return false;
+    }
+    return true;
 }
 
 /// The things of `near` (each with its distance), nearest first.
@@ -720,19 +737,33 @@ std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat
             if (glm::length(glm::clamp(eye, b.boundsMin, b.boundsMax) - eye) > reach.of(b.sizeClass)) continue;
             // Ordered by the middle, as the single shapes are: the wide ground comes after what stands on it.
             const float distance = glm::length((b.boundsMin + b.boundsMax) * 0.5f - eye);
-            bool inside = true;
-            for (const Vec4& p : planes) {
-                // The box's corner farthest along the plane's normal.
-                const Vec3 corner(p.x > 0 ? b.boundsMax.x : b.boundsMin.x, p.y > 0 ? b.boundsMax.y : b.boundsMin.y,
-                                  p.z > 0 ? b.boundsMax.z : b.boundsMin.z);
-                if (glm::dot(Vec3(p), corner) + p.w < 0) {
-                    inside = false;
-                    break;
-                }
-            }
-            if (inside) near.emplace_back(distance, &b);
+            if (boxInside(planes, b.boundsMin, b.boundsMax)) near.emplace_back(distance, &b);
         }
     return nearestFirst(near);
+}
+
+void SceneRenderer::drawRuns(const Batch& b, const Mat4& viewProjection, const Vec3& eye, const Reach& reach) {
+    const std::array<Vec4, 6> planes = planesOf(viewProjection);
+    const float farthest = reach.of(b.sizeClass);
+    std::vector<GLsizei> counts;
+    std::vector<const void*> offsets;
+    int end = -1;  // where the last run drawn ends
+    for (const Run& r : b.runs) {
+        if (glm::length(glm::clamp(eye, r.boundsMin, r.boundsMax) - eye) > farthest || !boxInside(planes, r.boundsMin, r.boundsMax))
+            continue;
+        triangles_ += r.count / 3;
+        if (r.first == end) {
+            counts.back() += r.count;
+        } else {
+            counts.push_back(r.count);
+            offsets.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(r.first) * sizeof(std::uint32_t)));
+        }
+        end = r.first + r.count;
+    }
+    if (counts.empty()) return;
+    glBindVertexArray(b.vertexArray);
+    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(), static_cast<GLsizei>(counts.size()));
+    ++drawCalls_;
 }
 
 bool SceneRenderer::mergeable(const Shape& s) {
@@ -766,12 +797,25 @@ void SceneRenderer::updateBatches(const SceneView& view) {
         struct Gathered {
             std::vector<float> vertices;
             std::vector<std::uint32_t> indices;
+            std::vector<Run> runs;
+            Spot spot{0, 0};
         };
         std::map<std::tuple<bool, int, Surface>, Gathered> bySurface;  // flat or not, the size class, and the look
-        for (std::size_t i : members) {
+        // Square by square, so that each square's triangles follow one another in every batch.
+        std::vector<std::pair<Spot, std::size_t>> bySpot;
+        bySpot.reserve(members.size());
+        for (std::size_t i : members) bySpot.emplace_back(spotOf(view.shapes[i]), i);
+        std::stable_sort(bySpot.begin(), bySpot.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [spot, i] : bySpot) {
             const int sizeClass = sizeClassOf(radiusOf(view.shapes[i]));
             piecesOf(view.shapes[i], false, false, plain, [&](const Piece& piece) {
                 Gathered& g = bySurface[{piece.flat, sizeClass, *piece.surface}];
+                const auto start = static_cast<int>(g.indices.size());
+                if (g.runs.empty() || g.spot != spot) {
+                    g.runs.push_back({start, 0, Vec3(1e30f), Vec3(-1e30f)});
+                    g.spot = spot;
+                }
+                Run& run = g.runs.back();
                 const std::vector<float>& from = piece.mesh ? piece.mesh->vertices : piece.part->vertices;
                 const auto first = static_cast<std::uint32_t>(g.vertices.size() / 8);
                 const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
@@ -779,8 +823,9 @@ void SceneRenderer::updateBatches(const SceneView& view) {
                     const Vec3 p = Vec3(piece.world * Vec4(from[v], from[v + 1], from[v + 2], 1));
                     const Vec3 n = glm::normalize(normal * Vec3(from[v + 3], from[v + 4], from[v + 5]));
                     g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, from[v + 6], from[v + 7]});
+                    run.boundsMin = glm::min(run.boundsMin, p);
+                    run.boundsMax = glm::max(run.boundsMax, p);
                 }
-                const std::size_t start = g.indices.size();
                 if (piece.mesh) {
                     for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(piece.mesh->vertexCount); ++k)
                         g.indices.push_back(first + k);
@@ -789,7 +834,9 @@ void SceneRenderer::updateBatches(const SceneView& view) {
                 }
                 // In the world a mirrored piece winds the other way round: turn its triangles back.
                 if (glm::determinant(glm::mat3(piece.world)) < 0)
-                    for (std::size_t t = start; t + 2 < g.indices.size(); t += 3) std::swap(g.indices[t + 1], g.indices[t + 2]);
+                    for (auto t = static_cast<std::size_t>(start); t + 2 < g.indices.size(); t += 3)
+                        std::swap(g.indices[t + 1], g.indices[t + 2]);
+                run.count = static_cast<int>(g.indices.size()) - run.first;
             });
         }
         for (auto& [kind, g] : bySurface) {
@@ -799,11 +846,12 @@ void SceneRenderer::updateBatches(const SceneView& view) {
             b.sizeClass = std::get<1>(kind);
             b.surface = std::get<2>(kind);
             b.indexCount = static_cast<int>(g.indices.size());
+            std::erase_if(g.runs, [](const Run& r) { return r.count == 0; });
+            b.runs = std::move(g.runs);
             b.boundsMin = b.boundsMax = Vec3(g.vertices[0], g.vertices[1], g.vertices[2]);
-            for (std::size_t v = 0; v < g.vertices.size(); v += 8) {
-                const Vec3 p(g.vertices[v], g.vertices[v + 1], g.vertices[v + 2]);
-                b.boundsMin = glm::min(b.boundsMin, p);
-                b.boundsMax = glm::max(b.boundsMax, p);
+            for (const Run& r : b.runs) {
+                b.boundsMin = glm::min(b.boundsMin, r.boundsMin);
+                b.boundsMax = glm::max(b.boundsMax, r.boundsMax);
             }
             glGenVertexArrays(1, &b.vertexArray);
             glGenBuffers(1, &b.vertexBuffer);
@@ -875,13 +923,17 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     // what is near, then the single shapes), then what lies flat, the highest layer first, so that
     // a marking hides the road under it and the road the ground. See-through ones come last,
     // farthest first.
+    // A map leaves out the smallest things (a wheel, a box in the hands, a cone): they would
+    // hardly show, and cost as much to draw as anything.
+    Reach reach;
+    reach.fogStart = std::min(pass.sky.fogStart, pass.sky.fogEnd);
+    reach.fogEnd = pass.sky.fogEnd;
+    reach.smallestClass = pass.intoTexture ? 1 : 0;
     const Mat4 identity(1.0f);
     auto drawBatch = [&](const Batch& b) {
         lit_.use(b.surface, LitPrograms::Geometry::InWorld);
         faceFront(identity);
-        glBindVertexArray(b.vertexArray);
-        glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        drawRuns(b, viewProjection, eye, reach);
     };
     auto drawSolid = [&](const Shape& s) { drawShape(s, false, false, pass); };
     struct Layer {
@@ -890,12 +942,6 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
         const Shape* shape;
     };
     std::vector<Layer> flat;
-    // A map leaves out the smallest things (a wheel, a box in the hands, a cone): they would
-    // hardly show, and cost as much to draw as anything.
-    Reach reach;
-    reach.fogStart = std::min(pass.sky.fogStart, pass.sky.fogEnd);
-    reach.fogEnd = pass.sky.fogEnd;
-    reach.smallestClass = pass.intoTexture ? 1 : 0;
     for (const Batch* b : visibleBatches(viewProjection, eye, reach)) {
         if (b->flat)
             flat.push_back({b->boundsMax.y, b, nullptr});
@@ -963,9 +1009,11 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
         if (piece.mesh) {
             glBindVertexArray(piece.mesh->vertexArray);
             glDrawArrays(GL_TRIANGLES, 0, piece.mesh->vertexCount);
+            triangles_ += piece.mesh->vertexCount / 3;
         } else {
             glBindVertexArray(piece.part->vertexArray);
             glDrawElements(GL_TRIANGLES, piece.part->indexCount, piece.part->indexType, nullptr);
+            triangles_ += piece.part->indexCount / 3;
         }
         ++drawCalls_;
     });

@@ -66,6 +66,8 @@ public:
     void mergeScenery(bool on);
     /// Draw calls of the last frame, all passes.
     int drawCalls() const { return drawCalls_; }
+    /// Triangles of the shapes sent in the last frame, all passes.
+    long triangles() const { return triangles_; }
     /// What could not be read or drawn since the last call, one line each.
     std::vector<std::string> takeProblems();
 
@@ -78,10 +80,20 @@ private:
     /// The uniforms that say what one surface looks like.
     using Surface = LitSurface;
     /// Merged scenery of one surface in one cell: its triangles in world space.
+    /// A square of the ground, a quarter of a merge cell a side, by where a shape stands.
+    using Spot = std::pair<int, int>;
+    static Spot spotOf(const Shape& s);
+    /// The triangles of a batch whose shapes stand on one spot: consecutive in its index list,
+    /// so a pass draws only the spots in its view.
+    struct Run {
+        int first = 0, count = 0;  ///< indices
+        Vec3 boundsMin{0}, boundsMax{0};
+    };
     struct Batch {
         Surface surface;
         std::uint32_t vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
+        std::vector<Run> runs;  ///< square by square, in order
         Vec3 boundsMin{0}, boundsMax{0};
         bool flat = false;  ///< lies flat (see `Piece::flat`)
         int sizeClass = 0;  ///< how big its members are (see `Reach`)
@@ -127,6 +139,9 @@ private:
     /// so cast shadows, with `castersOnly`).
     std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, const Reach& reach,
                                              bool castersOnly = false) const;
+    /// Draws the runs of `b` inside `viewProjection`'s view and within `reach` of `eye`, adjacent
+    /// ones as one, in one call.
+    void drawRuns(const Batch& b, const Mat4& viewProjection, const Vec3& eye, const Reach& reach);
     /// Brings the batches up to date with this frame's shapes.
     void updateBatches(const SceneView& view);
     void dropBatches(std::vector<Batch>& batches);
@@ -151,6 +166,7 @@ private:
     bool viewMirrors_ = false;
     int frontFace_ = 0;  // the winding GL holds as front, 0 before the pass sets one
     int drawCalls_ = 0;
+    long triangles_ = 0;
     std::uint64_t frameNumber_ = 0;
     bool merge_ = true;
     StillShapes still_;
