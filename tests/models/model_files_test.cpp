@@ -278,6 +278,47 @@ TEST(ModelFiles, DriverHasItsLimbsAndFitsTheCapsule) {
   EXPECT_LE(std::max(-g.bounds.lo.z, g.bounds.hi.z), r + 0.05);
 }
 
+// A lighter version for far off stands in for its model: the same nodes under the same
+// parents (the game places and turns them by name), the same size bar the thin parts it leaves
+// out, and clearly fewer triangles.
+TEST(ModelFiles, EachLighterVersionHasItsModelsNodesAndSizeAndFewerTriangles) {
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(kAssets + "/models")) {
+    const std::string stem = e.path().stem().string();
+    if (e.path().extension() != ".glb" || !stem.ends_with("_far")) continue;
+    ++files;
+    SCOPED_TRACE(e.path().string());
+    const fs::path fullPath = e.path().parent_path() / (stem.substr(0, stem.size() - 4) + ".glb");
+    ASSERT_TRUE(fs::exists(fullPath)) << "beside the model it stands for";
+    const Geometry far = load(e.path().string()), full = load(fullPath.string());
+    std::map<std::string, std::string> farParents, fullParents;
+    for (const auto* g : {&far, &full})
+      for (const auto& [name, parent] : g->parentOf)
+        (g == &far ? farParents : fullParents)[name] = parent < 0 ? "" : g->model.nodes[parent].name;
+    EXPECT_EQ(farParents, fullParents);
+    size_t farCorners = 0, fullCorners = 0;
+    for (const auto& [m, v] : far.byMaterial) farCorners += v.size();
+    for (const auto& [m, v] : full.byMaterial) fullCorners += v.size();
+    EXPECT_LE(farCorners * 5, fullCorners * 4);
+    EXPECT_GT(farCorners, 0u);
+    // Within the full one's box, and most of its size on every axis (forks and coarser curves
+    // make it a little smaller).
+    constexpr double kMargin = 0.05;  // metres
+    const auto& [lo, hi] = far.bounds;
+    const auto& [fullLo, fullHi] = full.bounds;
+    EXPECT_GE(lo.x, fullLo.x - kMargin);
+    EXPECT_GE(lo.y, fullLo.y - kMargin);
+    EXPECT_GE(lo.z, fullLo.z - kMargin);
+    EXPECT_LE(hi.x, fullHi.x + kMargin);
+    EXPECT_LE(hi.y, fullHi.y + kMargin);
+    EXPECT_LE(hi.z, fullHi.z + kMargin);
+    EXPECT_GT(hi.x - lo.x, 0.6 * (fullHi.x - fullLo.x));
+    EXPECT_GT(hi.y - lo.y, 0.6 * (fullHi.y - fullLo.y));
+    EXPECT_GT(hi.z - lo.z, 0.6 * (fullHi.z - fullLo.z));
+  }
+  EXPECT_GT(files, 20) << "the trucks, trailers, props and scenery have lighter versions";
+}
+
 // Scenery stands on the ground at its origin; the hills and the mountain sink into it.
 TEST(ModelFiles, SceneryStandsOnItsOrigin) {
   int files = 0;
@@ -286,7 +327,9 @@ TEST(ModelFiles, SceneryStandsOnItsOrigin) {
     ++files;
     SCOPED_TRACE(e.path().filename().string());
     Geometry g = load(e.path().string());
-    if (e.path().stem() == "hills" || e.path().stem() == "hills_snow" || e.path().stem() == "mountain") {
+    std::string stem = e.path().stem().string();
+    if (stem.ends_with("_far")) stem.resize(stem.size() - 4);  // a lighter version stands as its model does
+    if (stem == "hills" || stem == "hills_snow" || stem == "mountain") {
       EXPECT_LT(g.bounds.lo.y, 0.0);
       EXPECT_GT(g.bounds.hi.y, 10.0);
       continue;

@@ -65,15 +65,52 @@ int addIndices(tinygltf::Model& g, size_t count) {
   return int(g.accessors.size()) - 1;
 }
 
+std::map<std::string, size_t>& fullTriangles() {
+  static std::map<std::string, size_t> counts;  // by the full version's path
+  return counts;
+}
+std::vector<std::string>& farWritten() {
+  static std::vector<std::string> files;
+  return files;
+}
+
 }  // namespace
 
-void writeGlb(const Model& built, const std::string& path) {
+const std::vector<std::string>& farFilesWritten() { return farWritten(); }
+
+void writeGlb(const Model& built, const std::string& fullPath) {
   // Faces hidden inside other parts are never drawn: leave them out of the file.
   Model model = built;
   std::vector<std::string> seeThrough{"glass"};
   for (const Material& m : model.materials)
     if (m.base.a < 1.0f) seeThrough.push_back(m.name);
-  for (Node& n : model.nodes) n.mesh.cullHidden(seeThrough);
+  size_t triangles = 0;
+  vec3 lo(1e30f), hi(-1e30f);
+  for (Node& n : model.nodes) {
+    n.mesh.cullHidden(seeThrough);
+    for (const Batch& b : n.mesh.batches()) {
+      triangles += b.positions.size() / 3;
+      for (const vec3& p : b.positions) {
+        lo = glm::min(lo, p + n.translation);
+        hi = glm::max(hi, p + n.translation);
+      }
+    }
+  }
+  std::string path = fullPath;
+  if (detail() == Detail::Far) {
+    const std::filesystem::path full(fullPath);
+    path = (full.parent_path() / (full.stem().string() + "_far" + full.extension().string())).string();
+    const auto known = fullTriangles().find(fullPath);
+    // A thing this small is a few pixels far off, where the game hardly draws it at all.
+    constexpr float kSmallest = 1.5f;  // metres across
+    if (known == fullTriangles().end() || triangles == 0 || triangles * 5 > known->second * 4 || glm::length(hi - lo) < kSmallest) {
+      std::filesystem::remove(path);  // not worth it, or no longer
+      return;
+    }
+    farWritten().push_back(path);
+  } else {
+    fullTriangles()[fullPath] = triangles;
+  }
   tinygltf::Model g;
   g.asset.version = "2.0";
   g.asset.generator = "haulage modelgen";

@@ -1,9 +1,11 @@
 // haulage_modelgen: writes the game's generated models and textures into assets/.
-//   haulage_modelgen models ASSETS      every .glb under ASSETS/models
+//   haulage_modelgen models ASSETS      every .glb under ASSETS/models, and the lighter
+//                                       NAME_far.glb versions for far off
 //   haulage_modelgen textures ASSETS    every .png under ASSETS/textures (run after models:
 //                                       the mode pictures are drawn from the models)
 //   haulage_modelgen preview ASSETS DIR preview sheets of the models into DIR
 //   haulage_modelgen view OUT.png FILE.glb...   one sheet of the given files
+#include "gltf_out.h"
 #include "models.h"
 #include "preview.h"
 
@@ -44,6 +46,15 @@ int main(int argc, char** argv) {
       report(buildProps(assets));
       report(buildCharacter(assets));
       report(buildScenery(assets));
+      // Then the lighter versions for far off, beside the models they stand for.
+      setDetail(Detail::Far);
+      buildTrucks(assets);
+      buildTrailers(assets);
+      buildProps(assets);
+      buildCharacter(assets);
+      buildScenery(assets);
+      setDetail(Detail::Full);
+      report(farFilesWritten());
     } else if (cmd == "textures") {
       report(buildTextures(args[1]));
       report(buildIcons(args[1]));

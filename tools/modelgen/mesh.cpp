@@ -12,7 +12,15 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 float rad(float deg) { return deg * kPi / 180.0f; }
 constexpr float kFineBevel = 0.016f;
+// Far off, a part thinner than this in two directions is under a pixel: a rod, a sliver.
+constexpr float kFarThinnest = 0.06f, kFarNarrowest = 0.12f;
+Detail gDetail = Detail::Full;
+bool far() { return gDetail == Detail::Far; }
+int farSegments(int segments) { return far() ? std::max(3, (segments + 1) / 2) : segments; }
 }  // namespace
+
+void setDetail(Detail d) { gDetail = d; }
+Detail detail() { return gDetail; }
 
 void Mesh::push(const mat4& m) { stack_.push_back(stack_.back() * m); }
 void Mesh::pop() {
@@ -177,6 +185,14 @@ void Mesh::face(const std::string& mat, const std::vector<vec3>& pts, vec3 centr
 }
 
 void Mesh::box(const std::string& mat, vec3 centre, vec3 size, float bevel) {
+  if (far()) {
+    // Its sides as placed, smallest first.
+    const mat4& m = stack_.back();
+    std::array<float, 3> side{size.x * glm::length(vec3(m[0])), size.y * glm::length(vec3(m[1])), size.z * glm::length(vec3(m[2]))};
+    std::sort(side.begin(), side.end());
+    if (side[0] < kFarThinnest && side[1] < kFarNarrowest) return;
+    bevel = 0;
+  }
   beginSolid();
   vec3 h = size * 0.5f;
   bevel = std::min(bevel, 0.49f * std::min(size.x, std::min(size.y, size.z)));
@@ -297,6 +313,7 @@ void Mesh::prismX(const std::string& mat, const std::vector<vec2>& prof, float x
   float area = 0;
   for (size_t i = 0; i < n; ++i) area += prof[i].x * prof[(i + 1) % n].y - prof[(i + 1) % n].x * prof[i].y;
   float orient = area >= 0 ? 1.f : -1.f;
+  if (far()) bevel = 0;
   // The ends are the profile moved in by the bevel, joined to the sides by chamfers.
   std::vector<vec2> in = bevel > 0 ? inset(prof, bevel) : prof;
   float xa = x0 + std::max(bevel, 0.0f), xb = x1 - std::max(bevel, 0.0f);
@@ -324,6 +341,7 @@ void Mesh::prismX(const std::string& mat, const std::vector<vec2>& prof, float x
 void Mesh::lathe(const std::string& mat, const std::vector<vec2>& prof, int segments, bool closed,
                  float startDeg, float sweepDeg) {
   beginSolid();
+  segments = farSegments(segments);
   size_t n = prof.size();
   size_t edges = closed ? n : n - 1;
   for (int s = 0; s < segments; ++s) {
@@ -346,6 +364,12 @@ void Mesh::lathe(const std::string& mat, const std::vector<vec2>& prof, int segm
 
 void Mesh::cylinderY(const std::string& mat, vec3 centre, float r, float h, int segments,
                      float chamfer) {
+  if (far()) {
+    const mat4& m = stack_.back();
+    const float across = 2 * r * std::max(glm::length(vec3(m[0])), glm::length(vec3(m[2])));
+    if (across < kFarThinnest) return;  // a rod
+    chamfer = 0;
+  }
   beginSolid();
   float y0 = -h * 0.5f, y1 = h * 0.5f;
   std::vector<vec2> prof;
@@ -391,6 +415,7 @@ void Mesh::tube(const std::string& mat, vec3 a, vec3 b, float r, int segments, f
 
 void Mesh::sphere(const std::string& mat, vec3 centre, float r, int segments, int rings) {
   beginSolid();
+  rings = farSegments(rings);
   std::vector<vec2> prof;
   for (int i = 0; i <= rings; ++i) {
     float phi = kPi * float(i) / float(rings);
@@ -405,6 +430,7 @@ void Mesh::sphere(const std::string& mat, vec3 centre, float r, int segments, in
 void Mesh::torusY(const std::string& mat, vec3 centre, float major, float minor, int segments,
                   int sides) {
   beginSolid();
+  sides = farSegments(sides);
   std::vector<vec2> prof;
   for (int i = 0; i < sides; ++i) {
     float t = 2 * kPi * float(i) / float(sides);

@@ -31,6 +31,13 @@ struct Batch {
   std::vector<vec3> normals;
 };
 
+// How much the primitives build. `Far` makes the lighter version of a model that the game
+// draws far off: no chamfers, half the segments round every curve, and no rods or slivers so
+// thin that they would be under a pixel there. Set for a whole run of the builders.
+enum class Detail { Full, Far };
+void setDetail(Detail d);
+Detail detail();
+
 class Mesh {
  public:
   // Everything emitted goes through the current transform; push/pop nest.

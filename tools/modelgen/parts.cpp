@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace modelgen {
@@ -101,9 +102,12 @@ void blob(Mesh& m, const std::string& mat, vec3 centre, vec3 size, int seed, int
     if (flatBase && p.y < -0.75f) p.y = -0.75f - (p.y + 0.75f) * 0.2f;
     return centre + p * size * 0.5f;
   };
-  for (int j = 0; j < rings; ++j)
-    for (int i = 0; i < seg; ++i) {
-      vec3 a = P(i, j), b = P(i + 1, j), c = P(i + 1, j + 1), d = P(i, j + 1);
+  // The lighter version takes every other point of the same lattice: the same blob, coarser.
+  const int step = detail() == Detail::Far ? 2 : 1;
+  for (int j = 0; j < rings; j += step)
+    for (int i = 0; i < seg; i += step) {
+      const int i1 = std::min(i + step, seg), j1 = std::min(j + step, rings);
+      vec3 a = P(i, j), b = P(i1, j), c = P(i1, j1), d = P(i, j1);
       m.tri(mat, a, b, c, (a + b + c) / 3.0f - centre);
       m.tri(mat, a, c, d, (a + c + d) / 3.0f - centre);
     }

@@ -140,8 +140,10 @@ void downArrow(Mesh& m) {
 void container(Mesh& m) {
   const float hx = 1.25f, hy = 1.3f, hz = 6.0f;
   m.box("paint", {0, 0, 0}, {2 * hx - 0.08f, 2 * hy - 0.1f, 2 * hz - 0.1f});
+  // The corrugation as broad ribs a metre apart, and the door bars: too shallow to show far off.
+  const bool near = detail() == Detail::Full;
   for (float side : {-1.f, 1.f}) {
-    // The corrugation as broad ribs a metre apart.
+    if (!near) break;
     for (float z = -hz + 0.75f; z < hz - 0.5f; z += 1.5f)
       m.box("paint", {side * (hx - 0.05f), 0, z}, {0.05f, 2 * hy - 0.3f, 0.45f});
     for (float x : {-0.6f, 0.6f}) m.box("paint", {x, 0, side * (hz - 0.05f)}, {0.5f, 2 * hy - 0.3f, 0.05f});
@@ -157,6 +159,7 @@ void container(Mesh& m) {
         m.box("chassis", {sx * (hx - 0.09f), sy * (hy - 0.09f), sz * (hz - 0.09f)}, {0.2f, 0.2f, 0.2f});
     }
   for (float x : {-0.85f, -0.4f, 0.4f, 0.85f}) {
+    if (!near) break;
     m.tube("steel", {x, -hy + 0.15f, -hz - 0.03f}, {x, hy - 0.15f, -hz - 0.03f}, 0.025f, 4);
     m.box("steel", {x + 0.08f, -0.2f, -hz - 0.05f}, {0.2f, 0.05f, 0.04f}, 0.01f);
   }

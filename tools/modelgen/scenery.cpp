@@ -188,7 +188,9 @@ void warehouse(Mesh& m) {
   const float hx = 15.0f, h = 8.0f, hz = 10.0f;
   m.box("concrete", {0, 0.6f, 0}, {2 * hx + 0.4f, 1.2f, 2 * hz + 0.4f});  // plinth at dock height
   m.box("wall_panel", {0, 1.2f + (h - 1.2f) * 0.5f, 0}, {2 * hx, h - 1.2f, 2 * hz});
+  // The panels' ribs: too shallow to show far off.
   for (float side : {-1.f, 1.f}) {
+    if (detail() == Detail::Far) break;
     for (float z = -hz + 1.25f; z < hz; z += 2.5f)
       m.box("wall_panel", {side * (hx + 0.03f), 1.2f + (h - 1.2f) * 0.5f, z}, {0.06f, h - 1.3f, 0.2f});
     for (float x = -hx + 1.25f; x < hx; x += 2.5f)
