@@ -472,6 +472,32 @@ TEST_F(RenderStage, MergedSceneryBehindTheEyeIsNotSent) {
         << "merged " << merged.triangles() << ", one by one " << single.triangles();
 }
 
+TEST_F(RenderStage, FarOffAModelIsDrawnWithItsLighterVersionMergedOrNot) {
+    // A container 30 m ahead of the eye, then 110 m: there it is drawn with the lighter version
+    // beside its file, and drawn all the same.
+    Object& container = rt.world().create("Container");
+    container.addComponent<MeshRenderer>().model = "models/props/container.glb";
+    RenderQuality plain;
+    plain.shadows = false;  // the view's triangles only
+    for (bool merge : {true, false}) {
+        SceneRenderer renderer(plain);
+        renderer.mergeScenery(merge);
+        auto containerTriangles = [&](float z) {
+            container.transform().setPosition(Vec3(0, 1.3f, z));
+            container.setActive(true);
+            for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(renderer, rt);
+            const long with = renderer.triangles();
+            container.setActive(false);
+            for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(renderer, rt);
+            return with - renderer.triangles();
+        };
+        const long nearby = containerTriangles(30), farOff = containerTriangles(110);
+        const char* how = merge ? "merged" : "one by one";
+        EXPECT_GT(farOff, 0) << how << ": drawn far off too";
+        EXPECT_LT(farOff * 2, nearby) << how << ": " << farOff << " triangles far off, " << nearby << " near";
+    }
+}
+
 TEST_F(RenderStage, FarIntoTheFogSmallThingsAreLeftOutAndBigOnesDrawn) {
     // The clear sky's fog runs from 140 to 650 m; at 420 m a cone is not worth its triangles,
     // a block of flats is.

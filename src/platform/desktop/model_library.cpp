@@ -149,6 +149,18 @@ const Model* ModelLibrary::model(const std::string& file, const std::string& nod
     return it->second.get();
 }
 
+const Model* ModelLibrary::farModel(const std::string& file, const std::string& node) {
+    auto known = farFiles_.find(file);
+    if (known == farFiles_.end()) {
+        const std::filesystem::path full(file);
+        std::string far = (full.parent_path() / (full.stem().string() + "_far" + full.extension().string())).generic_string();
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(root_ / far, ignored)) far.clear();
+        known = farFiles_.emplace(file, std::move(far)).first;
+    }
+    return known->second.empty() ? nullptr : model(known->second, node);
+}
+
 std::uint32_t ModelLibrary::texture(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;

@@ -60,6 +60,9 @@ public:
     /// named (that node's own placement left out); null when it cannot be read (said once in
     /// `problems`).
     const Model* model(const std::string& file, const std::string& node);
+    /// The lighter version of that model for drawing far off, from NAME_far.glb beside the file,
+    /// with the same nodes; null when there is none.
+    const Model* farModel(const std::string& file, const std::string& node);
     /// A PNG under the assets directory as a repeating, mipmapped texture; 0 when it cannot be read.
     std::uint32_t texture(const std::string& file);
 
@@ -73,6 +76,7 @@ private:
     std::filesystem::path root_;
     // by file, then node ("" for the whole model); null when refused
     std::map<std::string, std::map<std::string, std::unique_ptr<Model>, std::less<>>, std::less<>> models_;
+    std::map<std::string, std::string, std::less<>> farFiles_;  // by file: its lighter version's, "" for none
     std::map<std::string, std::uint32_t> textures_;
     std::vector<std::uint32_t> modelTextures_;  // textures that came inside model files
     std::vector<std::string> problems_;

@@ -309,16 +309,34 @@ int sizeClassOf(float radius) {
 /// enough that a view or the shadow map's box leaves out most of a cell it only touches.
 constexpr float kSpotSize = StillShapes::kCellSize / 4;
 
+/// Metres from the eye, over the ground, beyond which a model with a lighter version is drawn
+/// with it: its chamfers and thin rods are under a pixel there, its curves hardly coarser.
+constexpr float kFarFrom = 60;
+
+/// The distance over the ground from `eye` to the nearest point of the box from `min` to `max`.
+float overGround(const Vec3& eye, const Vec3& min, const Vec3& max) {
+    const Vec2 e(eye.x, eye.z);
+    return glm::length(glm::clamp(e, Vec2(min.x, min.z), Vec2(max.x, max.z)) - e);
+}
+
 }  // namespace
 
 SceneRenderer::Spot SceneRenderer::spotOf(const Shape& s) {
     return {static_cast<int>(std::floor(s.model[3].x / kSpotSize)), static_cast<int>(std::floor(s.model[3].z / kSpotSize))};
 }
 
-/// How far a pass draws things.
+/// How far a pass draws things, and in which detail.
 struct SceneRenderer::Reach {
     float fogStart = 1e9f, fogEnd = 1e9f;  ///< nothing is drawn beyond the fog's end
     int smallestClass = 0;                 ///< smaller things are not drawn at all
+    Detail detail = Detail::ByDistance;
+    /// Whether batches of `band` draw anything from `nearest` to `farthest` metres over the
+    /// ground from the eye: the full versions up to `kFarFrom`, the lighter ones beyond.
+    bool shows(Band band, float nearest, float farthest) const {
+        if (band == Band::Both) return true;
+        if (detail != Detail::ByDistance) return (band == Band::Far) == (detail == Detail::Far);
+        return band == Band::Near ? nearest <= kFarFrom : farthest > kFarFrom;
+    }
     /// How far a thing of a size class is drawn.
     float of(int sizeClass) const {
         if (sizeClass < smallestClass) return -1;
@@ -330,6 +348,8 @@ struct SceneRenderer::Reach {
 /// One drawing of the scene: through the window's camera, or into a texture.
 struct SceneRenderer::Pass {
     bool intoTexture = false;
+    Vec3 eye{0};
+    Detail detail = Detail::ByDistance;
     SkyLook sky;
     Vec3 sunDirection{0, -1, 0}, sunColor{1};
     Mat4 sunViewProjection{1.0f};
@@ -548,6 +568,7 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
     const float sceneStrength = view.sceneSun ? glm::length(view.lightColor) / std::sqrt(3.0f) : 1.0f;
     pass.sunColor = linear(pass.sky.sun) * pass.sky.sunIntensity * std::min(sceneStrength, 2.0f);
     pass.shadows = quality_.shadows && view.hasCamera;
+    pass.eye = view.eyePosition;
     drawCalls_ = 0;
     triangles_ = 0;
     updateBatches(view);
@@ -584,6 +605,8 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Pass into = pass;
         into.intoTexture = true;
+        into.eye = e.position;
+        into.detail = Detail::Far;  // seen from high above
         into.sky.fogStart = 1e5f;
         into.sky.fogEnd = 2e5f;
         into.sky.ambient = glm::max(pass.sky.ambient, Vec3(0.55f));  // a map is readable at night too
@@ -634,6 +657,7 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
         drawRuns(*b, sunViewProjection, view.eyePosition, everything);
     }
     Pass pass;
+    pass.eye = view.eyePosition;
     for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, everything))
         if (!s->translucent) drawShape(*s, true, false, pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -696,6 +720,13 @@ std::vector<const T*> nearestFirst(std::vector<std::pair<float, const T*>>& near
 
 }  // namespace
 
+bool SceneRenderer::seenFar(const Shape& s, const Pass& pass) {
+    if (pass.detail != Detail::ByDistance) return pass.detail == Detail::Far;
+    const Vec3 centre(s.model[3]);
+    const float radius = radiusOf(s);
+    return overGround(pass.eye, centre - Vec3(radius), centre + Vec3(radius)) > kFarFrom;
+}
+
 float SceneRenderer::radiusOf(const Shape& s) {
     const float scale = std::max({glm::length(Vec3(s.model[0])), glm::length(Vec3(s.model[1])), glm::length(Vec3(s.model[2]))});
     float reach = 0.87f;  // a unit shape's corner
@@ -735,6 +766,9 @@ std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat
         for (const Batch& b : batches) {
             if (castersOnly && b.flat) continue;
             if (glm::length(glm::clamp(eye, b.boundsMin, b.boundsMax) - eye) > reach.of(b.sizeClass)) continue;
+            const Vec3 farCorner(eye.x < (b.boundsMin.x + b.boundsMax.x) * 0.5f ? b.boundsMax.x : b.boundsMin.x, 0,
+                                 eye.z < (b.boundsMin.z + b.boundsMax.z) * 0.5f ? b.boundsMax.z : b.boundsMin.z);
+            if (!reach.shows(b.band, overGround(eye, b.boundsMin, b.boundsMax), overGround(eye, farCorner, farCorner))) continue;
             // Ordered by the middle, as the single shapes are: the wide ground comes after what stands on it.
             const float distance = glm::length((b.boundsMin + b.boundsMax) * 0.5f - eye);
             if (boxInside(planes, b.boundsMin, b.boundsMax)) near.emplace_back(distance, &b);
@@ -751,6 +785,13 @@ void SceneRenderer::drawRuns(const Batch& b, const Mat4& viewProjection, const V
     for (const Run& r : b.runs) {
         if (glm::length(glm::clamp(eye, r.boundsMin, r.boundsMax) - eye) > farthest || !boxInside(planes, r.boundsMin, r.boundsMax))
             continue;
+        if (b.band != Band::Both) {
+            // By the spot's square, the same for the full and the lighter batches: each spot is
+            // drawn by one of them.
+            const Vec3 square(static_cast<float>(r.spot.first) * kSpotSize, 0, static_cast<float>(r.spot.second) * kSpotSize);
+            const float d = overGround(eye, square, square + Vec3(kSpotSize, 0, kSpotSize));
+            if (!reach.shows(b.band, d, d)) continue;
+        }
         triangles_ += r.count / 3;
         if (r.first == end) {
             counts.back() += r.count;
@@ -789,7 +830,6 @@ void SceneRenderer::updateBatches(const SceneView& view) {
         batchedRoot_ = root_;
     }
     still_.update(view.shapes, [this](const Shape& s) { return mergeable(s); });
-    Pass plain;
     for (const auto& [cell, members] : still_.changedCells()) {
         std::vector<Batch>& batches = batches_[cell];
         dropBatches(batches);
@@ -800,51 +840,60 @@ void SceneRenderer::updateBatches(const SceneView& view) {
             std::vector<Run> runs;
             Spot spot{0, 0};
         };
-        std::map<std::tuple<bool, int, Surface>, Gathered> bySurface;  // flat or not, the size class, and the look
+        // by the band, flat or not, the size class and the look
+        std::map<std::tuple<Band, bool, int, Surface>, Gathered> bySurface;
         // Square by square, so that each square's triangles follow one another in every batch.
         std::vector<std::pair<Spot, std::size_t>> bySpot;
         bySpot.reserve(members.size());
         for (std::size_t i : members) bySpot.emplace_back(spotOf(view.shapes[i]), i);
         std::stable_sort(bySpot.begin(), bySpot.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [spot, i] : bySpot) {
-            const int sizeClass = sizeClassOf(radiusOf(view.shapes[i]));
-            piecesOf(view.shapes[i], false, false, plain, [&](const Piece& piece) {
-                Gathered& g = bySurface[{piece.flat, sizeClass, *piece.surface}];
-                const auto start = static_cast<int>(g.indices.size());
-                if (g.runs.empty() || g.spot != spot) {
-                    g.runs.push_back({start, 0, Vec3(1e30f), Vec3(-1e30f)});
-                    g.spot = spot;
-                }
-                Run& run = g.runs.back();
-                const std::vector<float>& from = piece.mesh ? piece.mesh->vertices : piece.part->vertices;
-                const auto first = static_cast<std::uint32_t>(g.vertices.size() / 8);
-                const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
-                for (std::size_t v = 0; v + 8 <= from.size(); v += 8) {
-                    const Vec3 p = Vec3(piece.world * Vec4(from[v], from[v + 1], from[v + 2], 1));
-                    const Vec3 n = glm::normalize(normal * Vec3(from[v + 3], from[v + 4], from[v + 5]));
-                    g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, from[v + 6], from[v + 7]});
-                    run.boundsMin = glm::min(run.boundsMin, p);
-                    run.boundsMax = glm::max(run.boundsMax, p);
-                }
-                if (piece.mesh) {
-                    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(piece.mesh->vertexCount); ++k)
-                        g.indices.push_back(first + k);
-                } else {
-                    for (std::uint32_t k : piece.part->indices) g.indices.push_back(first + k);
-                }
-                // In the world a mirrored piece winds the other way round: turn its triangles back.
-                if (glm::determinant(glm::mat3(piece.world)) < 0)
-                    for (auto t = static_cast<std::size_t>(start); t + 2 < g.indices.size(); t += 3)
-                        std::swap(g.indices[t + 1], g.indices[t + 2]);
-                run.count = static_cast<int>(g.indices.size()) - run.first;
-            });
+            const Shape& shape = view.shapes[i];
+            const int sizeClass = sizeClassOf(radiusOf(shape));
+            // A model with a lighter version goes into the full batches and the lighter ones.
+            const bool lighter = !shape.modelFile.empty() && models_->farModel(shape.modelFile, shape.node);
+            for (const Band band : lighter ? std::vector<Band>{Band::Near, Band::Far} : std::vector<Band>{Band::Both}) {
+                Pass plain;
+                plain.detail = band == Band::Far ? Detail::Far : Detail::Full;
+                piecesOf(shape, false, false, plain, [&](const Piece& piece) {
+                    Gathered& g = bySurface[{band, piece.flat, sizeClass, *piece.surface}];
+                    const auto start = static_cast<int>(g.indices.size());
+                    if (g.runs.empty() || g.spot != spot) {
+                        g.runs.push_back({start, 0, Vec3(1e30f), Vec3(-1e30f), spot});
+                        g.spot = spot;
+                    }
+                    Run& run = g.runs.back();
+                    const std::vector<float>& from = piece.mesh ? piece.mesh->vertices : piece.part->vertices;
+                    const auto first = static_cast<std::uint32_t>(g.vertices.size() / 8);
+                    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
+                    for (std::size_t v = 0; v + 8 <= from.size(); v += 8) {
+                        const Vec3 p = Vec3(piece.world * Vec4(from[v], from[v + 1], from[v + 2], 1));
+                        const Vec3 n = glm::normalize(normal * Vec3(from[v + 3], from[v + 4], from[v + 5]));
+                        g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, from[v + 6], from[v + 7]});
+                        run.boundsMin = glm::min(run.boundsMin, p);
+                        run.boundsMax = glm::max(run.boundsMax, p);
+                    }
+                    if (piece.mesh) {
+                        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(piece.mesh->vertexCount); ++k)
+                            g.indices.push_back(first + k);
+                    } else {
+                        for (std::uint32_t k : piece.part->indices) g.indices.push_back(first + k);
+                    }
+                    // In the world a mirrored piece winds the other way round: turn its triangles back.
+                    if (glm::determinant(glm::mat3(piece.world)) < 0)
+                        for (auto t = static_cast<std::size_t>(start); t + 2 < g.indices.size(); t += 3)
+                            std::swap(g.indices[t + 1], g.indices[t + 2]);
+                    run.count = static_cast<int>(g.indices.size()) - run.first;
+                });
+            }
         }
         for (auto& [kind, g] : bySurface) {
             if (g.indices.empty()) continue;
             Batch b;
-            b.flat = std::get<0>(kind);
-            b.sizeClass = std::get<1>(kind);
-            b.surface = std::get<2>(kind);
+            b.band = std::get<0>(kind);
+            b.flat = std::get<1>(kind);
+            b.sizeClass = std::get<2>(kind);
+            b.surface = std::get<3>(kind);
             b.indexCount = static_cast<int>(g.indices.size());
             std::erase_if(g.runs, [](const Run& r) { return r.count == 0; });
             b.runs = std::move(g.runs);
@@ -929,6 +978,7 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     reach.fogStart = std::min(pass.sky.fogStart, pass.sky.fogEnd);
     reach.fogEnd = pass.sky.fogEnd;
     reach.smallestClass = pass.intoTexture ? 1 : 0;
+    reach.detail = pass.detail;
     const Mat4 identity(1.0f);
     auto drawBatch = [&](const Batch& b) {
         lit_.use(b.surface, LitPrograms::Geometry::InWorld);
@@ -1023,6 +1073,8 @@ void SceneRenderer::piecesOf(const Shape& s, bool depthOnly, bool translucentPas
     const SurfaceLook& look = looks_.surface(s.material);
     if (look.minimapOnly && (!pass.intoTexture || depthOnly)) return;
     const Model* model = s.modelFile.empty() || !models_ ? nullptr : models_->model(s.modelFile, s.node);
+    if (model && seenFar(s, pass))
+        if (const Model* lighter = models_->farModel(s.modelFile, s.node)) model = lighter;
     Surface surface;
     Piece piece;
     if (!depthOnly) piece.surface = &surface;

@@ -80,6 +80,11 @@ private:
     /// The uniforms that say what one surface looks like.
     using Surface = LitSurface;
     /// Merged scenery of one surface in one cell: its triangles in world space.
+    /// Which versions of the models a pass draws: each as far as it is, or all full or lighter.
+    enum class Detail { ByDistance, Full, Far };
+    /// Which batches hold what: shapes with one version, or the full or the lighter versions of
+    /// the models that have both (drawn near and far off).
+    enum class Band { Both, Near, Far };
     /// A square of the ground, a quarter of a merge cell a side, by where a shape stands.
     using Spot = std::pair<int, int>;
     static Spot spotOf(const Shape& s);
@@ -88,6 +93,7 @@ private:
     struct Run {
         int first = 0, count = 0;  ///< indices
         Vec3 boundsMin{0}, boundsMax{0};
+        Spot spot{0, 0};
     };
     struct Batch {
         Surface surface;
@@ -97,6 +103,7 @@ private:
         Vec3 boundsMin{0}, boundsMax{0};
         bool flat = false;  ///< lies flat (see `Piece::flat`)
         int sizeClass = 0;  ///< how big its members are (see `Reach`)
+        Band band = Band::Both;
     };
     /// One piece of a shape to draw: a unit shape's mesh or a model's part, where it is.
     struct Piece {
@@ -146,6 +153,8 @@ private:
     void updateBatches(const SceneView& view);
     void dropBatches(std::vector<Batch>& batches);
     bool mergeable(const Shape& s);
+    /// Whether a pass draws `s` with its model's lighter version (where it has one).
+    bool seenFar(const Shape& s, const Pass& pass);
     /// The bounding radius of `s` in the world, metres.
     float radiusOf(const Shape& s);
     Mesh& mesh(ShapeKind kind);
