@@ -498,6 +498,25 @@ TEST_F(RenderStage, FarOffAModelIsDrawnWithItsLighterVersionMergedOrNot) {
     }
 }
 
+TEST_F(RenderStage, ANearModelCastsItsShadowWithItsLighterVersion) {
+    // Its shadow map costs the lighter version's triangles, the view the full one's.
+    Object& container = rt.world().create("Container");
+    container.transform().setPosition(Vec3(0, 1.3f, 6));
+    container.addComponent<MeshRenderer>().model = "models/props/container.glb";
+    RenderQuality unshadowed;
+    unshadowed.shadows = false;
+    for (bool merge : {true, false}) {
+        SceneRenderer shadowed, plain(unshadowed);
+        for (SceneRenderer* r : {&shadowed, &plain}) {
+            r->mergeScenery(merge);
+            for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(*r, rt);
+        }
+        constexpr long kFull = 528;  // the container's triangles (the asphalt adds a few)
+        ASSERT_GE(plain.triangles(), kFull);
+        EXPECT_LT((shadowed.triangles() - plain.triangles()) * 2, kFull) << (merge ? "merged" : "one by one");
+    }
+}
+
 TEST_F(RenderStage, FarIntoTheFogSmallThingsAreLeftOutAndBigOnesDrawn) {
     // The clear sky's fog runs from 140 to 650 m; at 420 m a cone is not worth its triangles,
     // a block of flats is.

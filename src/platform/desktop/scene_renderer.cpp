@@ -651,13 +651,16 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     glUniformMatrix4fv(depth_["viewProjection"], 1, GL_FALSE, glm::value_ptr(sunViewProjection));
     const Mat4 identity(1.0f);
     glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(identity));
-    const Reach everything;
+    // The lighter versions cast the same shadows: what they leave out (chamfers, thin rods, the
+    // finer steps round a wheel) is narrower than a texel of the map.
+    Reach everything;
+    everything.detail = Detail::Far;
     for (const Batch* b : visibleBatches(sunViewProjection, view.eyePosition, everything, true)) {
         faceFront(identity);
         drawRuns(*b, sunViewProjection, view.eyePosition, everything);
     }
     Pass pass;
-    pass.eye = view.eyePosition;
+    pass.detail = Detail::Far;
     for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, everything))
         if (!s->translucent) drawShape(*s, true, false, pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
