@@ -936,6 +936,27 @@ TEST_F(SceneViewTest, CollidersAndRenderersBecomeShapes) {
     EXPECT_EQ(Vec3(v.shapes[5].model * Vec4(0.5f, 0.5f, 0.5f, 1)), Vec3(1.5f, 1, 0.05f)) << "the sign's scale is its size";
 }
 
+TEST_F(SceneViewTest, AModelHidesTheCollidersOfItsBodyButNotASlabThatPaintsItself) {
+    // A level with a model on one of its parts and a painted slab of ground beside it, and a
+    // truck whose body model stands for its painted cab collider.
+    Object& level = rt.world().create("Level");
+    rt.world().create("Fakery", &level.transform()).addComponent<MeshRenderer>().model = "models/props/box.glb";
+    Object& ground = rt.world().create("Ground", &level.transform());
+    ground.addComponent<BoxCollider>().size = Vec3(120, 1, 240);
+    ground.addComponent<MeshRenderer>().material().mainTexture = "grass";
+    Object& truck = rt.world().create("Truck");
+    truck.addComponent<RigidBody>();
+    rt.world().create("Body", &truck.transform()).addComponent<MeshRenderer>().model = "models/trucks/truck0.glb";
+    Object& cab = rt.world().create("Cab", &truck.transform());
+    cab.addComponent<BoxCollider>();
+    cab.addComponent<MeshRenderer>().material().mainTexture = "paint";
+
+    std::vector<std::string> drawn;
+    for (const Shape& s : sceneViewOf(rt, 1).shapes) drawn.push_back(s.modelFile.empty() ? s.material : s.modelFile);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"grass", "models/props/box.glb", "models/trucks/truck0.glb"}));
+}
+
 TEST_F(SceneViewTest, TheSceneLightWinsOverLampsOnThings) {
     Object& truck = rt.world().create("Truck");
     Object& lamp = rt.world().create("Lamp", &truck.transform());

@@ -71,12 +71,14 @@ void paint(Shape& s, const MeshRenderer& r) {
     if (!r.materials.empty()) s.textureOffset = r.materials.front().textureOffset;
 }
 
+const Object* parentOf(const Object& o) { return o.transform().parent() ? &o.transform().parent()->object() : nullptr; }
+
 /// Whether, as far as the components say, nothing moves `o`: no rigid body or spinner on it or
 /// above it, no animation on it. (A level's root plays its intro on its camera, so an animation
 /// above does not count; the renderer sees for itself whether a thing keeps still.)
 bool keepsStill(const Object& o) {
     if (o.getComponent<Animator>() || o.getComponent<AnimationPlayer>()) return false;
-    for (const Object* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+    for (const Object* at = &o; at; at = parentOf(*at))
         if (at->getComponent<RigidBody>() || at->getComponent<Spinner>()) return false;
     return true;
 }
@@ -142,8 +144,19 @@ bool shownByModel(const Object& o) {
 }
 
 /// Whether a model shows `o` or a body it is part of (a truck's cab collider under its body).
+/// A collider its own renderer paints (a slab of ground) is a thing of its own: only a model on
+/// it, or on the moving body it is part of, shows it instead, not one somewhere above it in a
+/// level.
 bool shownByModelHere(const Object& o) {
-    for (const Object* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+    const MeshRenderer* own = shownRenderer(o);
+    const bool paintsItself = own && !hasModel(own);
+    const Object* top = nullptr;  // the farthest ancestor whose model would show `o`
+    if (paintsItself) {
+        for (const Object* at = &o; at && !top; at = parentOf(*at))
+            if (at->getComponent<RigidBody>()) top = at;
+        if (!top) return shownByModel(o);
+    }
+    for (const Object* at = &o; at; at = at == top ? nullptr : parentOf(*at))
         if (shownByModel(*at)) return true;
     return false;
 }
@@ -165,7 +178,7 @@ bool lampsLit(const Object& o, bool root = true) {
 }
 
 const Animator* animatorOver(const Object& o) {
-    for (const Object* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr)
+    for (const Object* at = &o; at; at = parentOf(*at))
         if (const auto* a = at->getComponent<Animator>()) return a;
     return nullptr;
 }
