@@ -259,10 +259,10 @@ void LitPrograms::setPass(Variant& v) {
     }
 }
 
-void LitPrograms::use(const LitSurface& s, Geometry geometry) {
-    const unsigned features = passFeatures_ | (s.texture ? kTextured : 0u) | (s.grain > 0 ? kGrain : 0u) |
-                              (pass_.gloss && glossy(s) ? kGlossy : 0u) | (geometry == Geometry::InWorld ? kInWorld : 0u) |
-                              (geometry == Geometry::BothSides ? kBothSides : 0u);
+void LitPrograms::use(const LitSurface& s, Geometry geometry, bool beyondShadows) {
+    const unsigned features = (beyondShadows ? passFeatures_ & ~kShadowed : passFeatures_) | (s.texture ? kTextured : 0u) |
+                              (s.grain > 0 ? kGrain : 0u) | (pass_.gloss && glossy(s) ? kGlossy : 0u) |
+                              (geometry == Geometry::InWorld ? kInWorld : 0u) | (geometry == Geometry::BothSides ? kBothSides : 0u);
     Variant& v = variant(features);
     const bool switched = current_ != &v;
     if (switched) {

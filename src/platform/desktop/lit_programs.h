@@ -57,8 +57,9 @@ public:
         InWorld,    ///< a solid already in the world (merged scenery), its normals of unit length
         BothSides,  ///< a see-through part, placed by `place`, lit on the side that faces the eye
     };
-    /// Makes current the variant that draws `surface` in this pass, with the surface set.
-    void use(const LitSurface& surface, Geometry geometry = Geometry::Placed);
+    /// Makes current the variant that draws `surface` in this pass, with the surface set. With
+    /// `beyondShadows` (what is drawn lies wholly outside the shadow map) it looks up no shadow.
+    void use(const LitSurface& surface, Geometry geometry = Geometry::Placed, bool beyondShadows = false);
     /// Places the next draws (the model matrix and its normal matrix).
     void place(const Mat4& world);
     /// Variants made so far.

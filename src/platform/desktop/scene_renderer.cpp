@@ -983,8 +983,9 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     reach.smallestClass = pass.intoTexture ? 1 : 0;
     reach.detail = pass.detail;
     const Mat4 identity(1.0f);
+    const std::array<Vec4, 6> sunPlanes = planesOf(pass.sunViewProjection);
     auto drawBatch = [&](const Batch& b) {
-        lit_.use(b.surface, LitPrograms::Geometry::InWorld);
+        lit_.use(b.surface, LitPrograms::Geometry::InWorld, lit.shadows && !boxInside(sunPlanes, b.boundsMin, b.boundsMax));
         faceFront(identity);
         drawRuns(b, viewProjection, eye, reach);
     };
@@ -1049,13 +1050,21 @@ void SceneRenderer::faceFront(const Mat4& world) {
 }
 
 void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass) {
+    // Wholly outside the shadow map, nothing of it can be in shadow.
+    bool beyondShadows = false;
+    if (!depthOnly && pass.shadows && !pass.intoTexture) {
+        const Vec3 centre(s.model[3]);
+        const float radius = radiusOf(s);
+        beyondShadows = !boxInside(planesOf(pass.sunViewProjection), centre - Vec3(radius), centre + Vec3(radius));
+    }
     piecesOf(s, depthOnly, translucentPass, pass, [&](const Piece& piece) {
         if (depthOnly && piece.flat) return;
         if (depthOnly) {
             glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(piece.world));
             faceFront(piece.world);
         } else {
-            lit_.use(*piece.surface, translucentPass ? LitPrograms::Geometry::BothSides : LitPrograms::Geometry::Placed);
+            lit_.use(*piece.surface, translucentPass ? LitPrograms::Geometry::BothSides : LitPrograms::Geometry::Placed,
+                     beyondShadows);
             lit_.place(piece.world);
             if (!translucentPass) faceFront(piece.world);
         }
