@@ -279,8 +279,8 @@ TEST(ModelFiles, DriverHasItsLimbsAndFitsTheCapsule) {
 }
 
 // A lighter version for far off stands in for its model: the same nodes under the same
-// parents (the game places and turns them by name), the same size bar the thin parts it leaves
-// out, and clearly fewer triangles.
+// parents (the game places and turns them by name), the same lamps, the same size bar the thin
+// parts it leaves out, and clearly fewer triangles.
 TEST(ModelFiles, EachLighterVersionHasItsModelsNodesAndSizeAndFewerTriangles) {
   int files = 0;
   for (const auto& e : fs::recursive_directory_iterator(kAssets + "/models")) {
@@ -296,6 +296,14 @@ TEST(ModelFiles, EachLighterVersionHasItsModelsNodesAndSizeAndFewerTriangles) {
       for (const auto& [name, parent] : g->parentOf)
         (g == &far ? farParents : fullParents)[name] = parent < 0 ? "" : g->model.nodes[parent].name;
     EXPECT_EQ(farParents, fullParents);
+    // Lamps show from afar however small: every glowing material stays.
+    for (const auto& [material, corners] : full.byMaterial) {
+      bool glows = false;
+      for (const auto& m : full.model.materials)
+        if (m.name == material)
+          for (double e : m.emissiveFactor) glows = glows || e > 0;
+      if (glows) EXPECT_TRUE(far.byMaterial.count(material)) << material << " is left out";
+    }
     size_t farCorners = 0, fullCorners = 0;
     for (const auto& [m, v] : far.byMaterial) farCorners += v.size();
     for (const auto& [m, v] : full.byMaterial) fullCorners += v.size();

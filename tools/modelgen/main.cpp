@@ -7,6 +7,7 @@
 //   haulage_modelgen view OUT.png FILE.glb...   one sheet of the given files
 #include "gltf_out.h"
 #include "models.h"
+#include "palette.h"
 #include "preview.h"
 
 #include <filesystem>
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
       report(buildCharacter(assets));
       report(buildScenery(assets));
       // Then the lighter versions for far off, beside the models they stand for.
-      setDetail(Detail::Far);
+      std::vector<std::string> glowing;
+      for (const Material& m : palette())
+        if (m.emissive != vec3(0)) glowing.push_back(m.name);
+      setDetail(Detail::Far, glowing);
       buildTrucks(assets);
       buildTrailers(assets);
       buildProps(assets);

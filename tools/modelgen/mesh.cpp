@@ -15,11 +15,16 @@ constexpr float kFineBevel = 0.016f;
 // Far off, a part thinner than this in two directions is under a pixel: a rod, a sliver.
 constexpr float kFarThinnest = 0.06f, kFarNarrowest = 0.12f;
 Detail gDetail = Detail::Full;
+std::vector<std::string> gGlowing;
 bool far() { return gDetail == Detail::Far; }
+bool glows(const std::string& mat) { return std::find(gGlowing.begin(), gGlowing.end(), mat) != gGlowing.end(); }
 int farSegments(int segments) { return far() ? std::max(3, (segments + 1) / 2) : segments; }
 }  // namespace
 
-void setDetail(Detail d) { gDetail = d; }
+void setDetail(Detail d, std::vector<std::string> glowing) {
+  gDetail = d;
+  gGlowing = std::move(glowing);
+}
 Detail detail() { return gDetail; }
 
 void Mesh::push(const mat4& m) { stack_.push_back(stack_.back() * m); }
@@ -190,7 +195,7 @@ void Mesh::box(const std::string& mat, vec3 centre, vec3 size, float bevel) {
     const mat4& m = stack_.back();
     std::array<float, 3> side{size.x * glm::length(vec3(m[0])), size.y * glm::length(vec3(m[1])), size.z * glm::length(vec3(m[2]))};
     std::sort(side.begin(), side.end());
-    if (side[0] < kFarThinnest && side[1] < kFarNarrowest) return;
+    if (side[0] < kFarThinnest && side[1] < kFarNarrowest && !glows(mat)) return;
     bevel = 0;
   }
   beginSolid();
@@ -367,7 +372,7 @@ void Mesh::cylinderY(const std::string& mat, vec3 centre, float r, float h, int 
   if (far()) {
     const mat4& m = stack_.back();
     const float across = 2 * r * std::max(glm::length(vec3(m[0])), glm::length(vec3(m[2])));
-    if (across < kFarThinnest) return;  // a rod
+    if (across < kFarThinnest && !glows(mat)) return;  // a rod
     chamfer = 0;
   }
   beginSolid();

@@ -33,9 +33,10 @@ struct Batch {
 
 // How much the primitives build. `Far` makes the lighter version of a model that the game
 // draws far off: no chamfers, half the segments round every curve, and no rods or slivers so
-// thin that they would be under a pixel there. Set for a whole run of the builders.
+// thin that they would be under a pixel there, unless they are of one of the `glowing`
+// materials (a lamp shows from afar however small). Set for a whole run of the builders.
 enum class Detail { Full, Far };
-void setDetail(Detail d);
+void setDetail(Detail d, std::vector<std::string> glowing = {});
 Detail detail();
 
 class Mesh {
