@@ -313,6 +313,22 @@ constexpr float kSpotSize = StillShapes::kCellSize / 4;
 /// with it: its chamfers and thin rods are under a pixel there, its curves hardly coarser.
 constexpr float kFarFrom = 60;
 
+/// The six planes of a view (each row combination of the matrix), pointing inwards.
+std::array<Vec4, 6> planesOf(const Mat4& viewProjection) {
+    const Mat4 m = glm::transpose(viewProjection);
+    return {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+}
+
+/// Whether any of the box from `min` to `max` is inside all `planes`: its corner farthest along
+/// each plane's normal is.
+bool boxInside(const std::array<Vec4, 6>& planes, const Vec3& min, const Vec3& max) {
+    for (const Vec4& p : planes) {
+        const Vec3 corner(p.x > 0 ? max.x : min.x, p.y > 0 ? max.y : min.y, p.z > 0 ? max.z : min.z);
+        if (glm::dot(Vec3(p), corner) + p.w < 0) return false;
+    }
+    return true;
+}
+
 /// The distance over the ground from `eye` to the nearest point of the box from `min` to `max`.
 float overGround(const Vec3& eye, const Vec3& min, const Vec3& max) {
     const Vec2 e(eye.x, eye.z);
@@ -353,6 +369,7 @@ struct SceneRenderer::Pass {
     SkyLook sky;
     Vec3 sunDirection{0, -1, 0}, sunColor{1};
     Mat4 sunViewProjection{1.0f};
+    std::array<Vec4, 6> sunPlanes{};  ///< of `sunViewProjection`
     bool shadows = false;
 };
 
@@ -587,6 +604,7 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
         f.y = std::floor(f.y / texel) * texel;
         const Mat4 projection = glm::ortho(f.x - kReach, f.x + kReach, f.y - kReach, f.y + kReach, -f.z - kDepth, -f.z + kDepth);
         pass.sunViewProjection = projection * sunView;
+        pass.sunPlanes = planesOf(pass.sunViewProjection);
         drawShadows(view, pass.sunViewProjection);
     }
 
@@ -655,9 +673,10 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     // finer steps round a wheel) is narrower than a texel of the map.
     Reach everything;
     everything.detail = Detail::Far;
+    const std::array<Vec4, 6> sunPlanes = planesOf(sunViewProjection);
     for (const Batch* b : visibleBatches(sunViewProjection, view.eyePosition, everything, true)) {
         faceFront(identity);
-        drawRuns(*b, sunViewProjection, view.eyePosition, everything);
+        drawRuns(*b, sunPlanes, view.eyePosition, everything);
     }
     Pass pass;
     pass.detail = Detail::Far;
@@ -694,22 +713,6 @@ void SceneRenderer::drawSky(const Mat4& viewProjection, const Vec3& eye, const S
 }
 
 namespace {
-
-/// The six planes of a view (each row combination of the matrix), pointing inwards.
-std::array<Vec4, 6> planesOf(const Mat4& viewProjection) {
-    const Mat4 m = glm::transpose(viewProjection);
-    return {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-}
-
-/// Whether any of the box from `min` to `max` is inside all `planes`: its corner farthest along
-/// each plane's normal is.
-bool boxInside(const std::array<Vec4, 6>& planes, const Vec3& min, const Vec3& max) {
-    for (const Vec4& p : planes) {
-        const Vec3 corner(p.x > 0 ? max.x : min.x, p.y > 0 ? max.y : min.y, p.z > 0 ? max.z : min.z);
-        if (glm::dot(Vec3(p), corner) + p.w < 0) return false;
-    }
-    return true;
-}
 
 /// The things of `near` (each with its distance), nearest first.
 template <class T>
@@ -779,8 +782,7 @@ std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat
     return nearestFirst(near);
 }
 
-void SceneRenderer::drawRuns(const Batch& b, const Mat4& viewProjection, const Vec3& eye, const Reach& reach) {
-    const std::array<Vec4, 6> planes = planesOf(viewProjection);
+void SceneRenderer::drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, const Vec3& eye, const Reach& reach) {
     const float farthest = reach.of(b.sizeClass);
     std::vector<GLsizei> counts;
     std::vector<const void*> offsets;
@@ -845,6 +847,36 @@ void SceneRenderer::updateBatches(const SceneView& view) {
         };
         // by the band, flat or not, the size class and the look
         std::map<std::tuple<Band, bool, int, Surface>, Gathered> bySurface;
+        // One piece's triangles, moved into the world, onto the end of `g`, in its spot's run.
+        auto gather = [](Gathered& g, const Piece& piece, const Spot& spot) {
+            const auto start = static_cast<int>(g.indices.size());
+            if (g.runs.empty() || g.spot != spot) {
+                g.runs.push_back({start, 0, Vec3(1e30f), Vec3(-1e30f), spot});
+                g.spot = spot;
+            }
+            Run& run = g.runs.back();
+            const std::vector<float>& from = piece.mesh ? piece.mesh->vertices : piece.part->vertices;
+            const auto first = static_cast<std::uint32_t>(g.vertices.size() / 8);
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
+            for (std::size_t v = 0; v + 8 <= from.size(); v += 8) {
+                const Vec3 p = Vec3(piece.world * Vec4(from[v], from[v + 1], from[v + 2], 1));
+                const Vec3 n = glm::normalize(normal * Vec3(from[v + 3], from[v + 4], from[v + 5]));
+                g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, from[v + 6], from[v + 7]});
+                run.boundsMin = glm::min(run.boundsMin, p);
+                run.boundsMax = glm::max(run.boundsMax, p);
+            }
+            if (piece.mesh) {
+                for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(piece.mesh->vertexCount); ++k)
+                    g.indices.push_back(first + k);
+            } else {
+                for (std::uint32_t k : piece.part->indices) g.indices.push_back(first + k);
+            }
+            // In the world a mirrored piece winds the other way round: turn its triangles back.
+            if (glm::determinant(glm::mat3(piece.world)) < 0)
+                for (auto t = static_cast<std::size_t>(start); t + 2 < g.indices.size(); t += 3)
+                    std::swap(g.indices[t + 1], g.indices[t + 2]);
+            run.count = static_cast<int>(g.indices.size()) - run.first;
+        };
         // Square by square, so that each square's triangles follow one another in every batch.
         std::vector<std::pair<Spot, std::size_t>> bySpot;
         bySpot.reserve(members.size());
@@ -859,34 +891,7 @@ void SceneRenderer::updateBatches(const SceneView& view) {
                 Pass plain;
                 plain.detail = band == Band::Far ? Detail::Far : Detail::Full;
                 piecesOf(shape, false, false, plain, [&](const Piece& piece) {
-                    Gathered& g = bySurface[{band, piece.flat, sizeClass, *piece.surface}];
-                    const auto start = static_cast<int>(g.indices.size());
-                    if (g.runs.empty() || g.spot != spot) {
-                        g.runs.push_back({start, 0, Vec3(1e30f), Vec3(-1e30f), spot});
-                        g.spot = spot;
-                    }
-                    Run& run = g.runs.back();
-                    const std::vector<float>& from = piece.mesh ? piece.mesh->vertices : piece.part->vertices;
-                    const auto first = static_cast<std::uint32_t>(g.vertices.size() / 8);
-                    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(piece.world)));
-                    for (std::size_t v = 0; v + 8 <= from.size(); v += 8) {
-                        const Vec3 p = Vec3(piece.world * Vec4(from[v], from[v + 1], from[v + 2], 1));
-                        const Vec3 n = glm::normalize(normal * Vec3(from[v + 3], from[v + 4], from[v + 5]));
-                        g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, from[v + 6], from[v + 7]});
-                        run.boundsMin = glm::min(run.boundsMin, p);
-                        run.boundsMax = glm::max(run.boundsMax, p);
-                    }
-                    if (piece.mesh) {
-                        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(piece.mesh->vertexCount); ++k)
-                            g.indices.push_back(first + k);
-                    } else {
-                        for (std::uint32_t k : piece.part->indices) g.indices.push_back(first + k);
-                    }
-                    // In the world a mirrored piece winds the other way round: turn its triangles back.
-                    if (glm::determinant(glm::mat3(piece.world)) < 0)
-                        for (auto t = static_cast<std::size_t>(start); t + 2 < g.indices.size(); t += 3)
-                            std::swap(g.indices[t + 1], g.indices[t + 2]);
-                    run.count = static_cast<int>(g.indices.size()) - run.first;
+                    gather(bySurface[{band, piece.flat, sizeClass, *piece.surface}], piece, spot);
                 });
             }
         }
@@ -983,11 +988,11 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     reach.smallestClass = pass.intoTexture ? 1 : 0;
     reach.detail = pass.detail;
     const Mat4 identity(1.0f);
-    const std::array<Vec4, 6> sunPlanes = planesOf(pass.sunViewProjection);
+    const std::array<Vec4, 6> planes = planesOf(viewProjection);
     auto drawBatch = [&](const Batch& b) {
-        lit_.use(b.surface, LitPrograms::Geometry::InWorld, lit.shadows && !boxInside(sunPlanes, b.boundsMin, b.boundsMax));
+        lit_.use(b.surface, LitPrograms::Geometry::InWorld, lit.shadows && !boxInside(pass.sunPlanes, b.boundsMin, b.boundsMax));
         faceFront(identity);
-        drawRuns(b, viewProjection, eye, reach);
+        drawRuns(b, planes, eye, reach);
     };
     auto drawSolid = [&](const Shape& s) { drawShape(s, false, false, pass); };
     struct Layer {
@@ -1055,7 +1060,7 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
     if (!depthOnly && pass.shadows && !pass.intoTexture) {
         const Vec3 centre(s.model[3]);
         const float radius = radiusOf(s);
-        beyondShadows = !boxInside(planesOf(pass.sunViewProjection), centre - Vec3(radius), centre + Vec3(radius));
+        beyondShadows = !boxInside(pass.sunPlanes, centre - Vec3(radius), centre + Vec3(radius));
     }
     piecesOf(s, depthOnly, translucentPass, pass, [&](const Piece& piece) {
         if (depthOnly && piece.flat) return;

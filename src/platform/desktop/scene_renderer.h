@@ -7,6 +7,7 @@
 // look like comes from the assets' materials.json and model files. Needs a current OpenGL
 // context for its whole life.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -79,7 +80,6 @@ private:
     };
     /// The uniforms that say what one surface looks like.
     using Surface = LitSurface;
-    /// Merged scenery of one surface in one cell: its triangles in world space.
     /// Which versions of the models a pass draws: each as far as it is, or all full or lighter.
     enum class Detail { ByDistance, Full, Far };
     /// Which batches hold what: shapes with one version, or the full or the lighter versions of
@@ -95,6 +95,7 @@ private:
         Vec3 boundsMin{0}, boundsMax{0};
         Spot spot{0, 0};
     };
+    /// Merged scenery of one surface in one cell: its triangles in world space.
     struct Batch {
         Surface surface;
         std::uint32_t vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -146,9 +147,9 @@ private:
     /// so cast shadows, with `castersOnly`).
     std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, const Reach& reach,
                                              bool castersOnly = false) const;
-    /// Draws the runs of `b` inside `viewProjection`'s view and within `reach` of `eye`, adjacent
-    /// ones as one, in one call.
-    void drawRuns(const Batch& b, const Mat4& viewProjection, const Vec3& eye, const Reach& reach);
+    /// Draws the runs of `b` inside the view `planes` bound (pointing inwards) and within `reach`
+    /// of `eye`, adjacent ones as one, in one call.
+    void drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, const Vec3& eye, const Reach& reach);
     /// Brings the batches up to date with this frame's shapes.
     void updateBatches(const SceneView& view);
     void dropBatches(std::vector<Batch>& batches);
