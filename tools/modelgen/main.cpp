@@ -42,21 +42,14 @@ int main(int argc, char** argv) {
     if (cmd == "models") {
       const std::string& assets = args[1];
       if (!fs::is_directory(assets + "/prefabs")) throw std::runtime_error(assets + " has no prefabs folder");
-      report(buildTrucks(assets));
-      report(buildTrailers(assets));
-      report(buildProps(assets));
-      report(buildCharacter(assets));
-      report(buildScenery(assets));
+      const auto builders = {buildTrucks, buildTrailers, buildProps, buildCharacter, buildScenery};
+      for (const auto build : builders) report(build(assets));
       // Then the lighter versions for far off, beside the models they stand for.
       std::vector<std::string> glowing;
       for (const Material& m : palette())
         if (m.emissive != vec3(0)) glowing.push_back(m.name);
       setDetail(Detail::Far, glowing);
-      buildTrucks(assets);
-      buildTrailers(assets);
-      buildProps(assets);
-      buildCharacter(assets);
-      buildScenery(assets);
+      for (const auto build : builders) build(assets);
       setDetail(Detail::Full);
       report(farFilesWritten());
     } else if (cmd == "textures") {
