@@ -360,6 +360,11 @@ std::vector<std::uint8_t> pictureBy(SceneRenderer& renderer, Runtime& rt) {
     return rgba;
 }
 
+/// Draws with `renderer` until the scenery that keeps still is merged (or would be).
+void settle(SceneRenderer& renderer, Runtime& rt) {
+    for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(renderer, rt);
+}
+
 /// The share of pixels that differ visibly between two pictures.
 double differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     int n = 0;
@@ -387,7 +392,7 @@ TEST_F(RenderStage, MergedSceneryLooksAsDrawnOneByOneAndWhatMovesIsDrawnWhereItI
 
     SceneRenderer merged, single;
     single.mergeScenery(false);
-    for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(merged, rt);
+    settle(merged, rt);
     const auto one = pictureBy(merged, rt), other = pictureBy(single, rt);
     EXPECT_LT(merged.drawCalls() * 2, single.drawCalls()) << "the scenery is merged";
     EXPECT_LT(differing(one, other), 0.003);
@@ -417,7 +422,7 @@ TEST_F(RenderStage, ASolidHidesWhatIsInsideItWhetherPlacedMirroredOrNotAndMerged
     }
     SceneRenderer merged, single;
     single.mergeScenery(false);
-    for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(merged, rt);
+    settle(merged, rt);
     const SceneView view = sceneViewOf(rt, static_cast<float>(kWidth) / kHeight);
     for (SceneRenderer* renderer : {&merged, &single}) {
         const auto picture = pictureBy(*renderer, rt);
@@ -464,7 +469,7 @@ TEST_F(RenderStage, MergedSceneryBehindTheEyeIsNotSent) {
     }
     SceneRenderer merged, single;
     single.mergeScenery(false);
-    for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(merged, rt);
+    settle(merged, rt);
     pictureBy(single, rt);
     ASSERT_LT(merged.drawCalls(), single.drawCalls()) << "the crates are merged";
     constexpr long kBox = 12;  // triangles
@@ -485,10 +490,10 @@ TEST_F(RenderStage, FarOffAModelIsDrawnWithItsLighterVersionMergedOrNot) {
         auto containerTriangles = [&](float z) {
             container.transform().setPosition(Vec3(0, 1.3f, z));
             container.setActive(true);
-            for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(renderer, rt);
+            settle(renderer, rt);
             const long with = renderer.triangles();
             container.setActive(false);
-            for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(renderer, rt);
+            settle(renderer, rt);
             return with - renderer.triangles();
         };
         const long nearby = containerTriangles(30), farOff = containerTriangles(110);
@@ -509,7 +514,7 @@ TEST_F(RenderStage, ANearModelCastsItsShadowWithItsLighterVersion) {
         SceneRenderer shadowed, plain(unshadowed);
         for (SceneRenderer* r : {&shadowed, &plain}) {
             r->mergeScenery(merge);
-            for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(*r, rt);
+            settle(*r, rt);
         }
         constexpr long kFull = 528;  // the container's triangles (the asphalt adds a few)
         ASSERT_GE(plain.triangles(), kFull);
@@ -533,7 +538,7 @@ TEST_F(RenderStage, FarIntoTheFogSmallThingsAreLeftOutAndBigOnesDrawn) {
         SceneRenderer renderer;
         renderer.mergeScenery(merge);
         auto callsNow = [&] {
-            for (int i = 0; i <= StillShapes::kSettleFrames + 1; ++i) pictureBy(renderer, rt);
+            settle(renderer, rt);
             return renderer.drawCalls();
         };
         const int both = callsNow();
