@@ -272,7 +272,8 @@ void crane(Mesh& m) {
       for (int k = 0; k < 4; ++k) {
         vec3 a = corners[k] + along * s, b = corners[(k + 1) % 4] + along * s;
         m.tube("hazard_yellow", a, b, 0.045f, 3);
-        m.tube("hazard_yellow", a, b + along * step, 0.04f, 3);
+        // Far off the rungs alone draw the lattice: the diagonals between them blur into it.
+        if (detail() == Detail::Full) m.tube("hazard_yellow", a, b + along * step, 0.04f, 3);
       }
   };
   lattice({-w / 2, 0.8f, -w / 2}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, mast, w, sec);
@@ -287,7 +288,8 @@ void crane(Mesh& m) {
   for (float x : {-0.6f, 0.6f}) m.tube("hazard_yellow", {x, jy, -9.0f}, {x, jy, 28.0f}, 0.07f, 4);
   m.tube("hazard_yellow", {0, jy + 1.4f, -9.0f}, {0, jy + 1.4f, 28.0f}, 0.07f, 4);
   for (float z = -9.0f; z < 28.0f; z += 3.0f) {
-    for (float x : {-0.6f, 0.6f}) m.tube("hazard_yellow", {x, jy, z}, {0, jy + 1.4f, z + 1.5f}, 0.04f, 3);
+    if (detail() == Detail::Full)
+      for (float x : {-0.6f, 0.6f}) m.tube("hazard_yellow", {x, jy, z}, {0, jy + 1.4f, z + 1.5f}, 0.04f, 3);
     m.tube("hazard_yellow", {-0.6f, jy, z}, {0.6f, jy, z}, 0.04f, 3);
   }
   // Apex and its ties to the jib ends.
@@ -298,9 +300,12 @@ void crane(Mesh& m) {
   m.box("steel_dark", {0, jy + 0.3f, -5.5f}, {1.6f, 0.6f, 1.4f}, 0.04f);  // hoist winch
   // Trolley, cable and hook block.
   m.box("steel_dark", {0, jy - 0.25f, 18.0f}, {1.5f, 0.3f, 1.0f}, 0.03f);
-  for (float x : {-0.2f, 0.2f}) m.tube("steel", {x, jy - 0.4f, 18.0f}, {x, 12.0f, 18.0f}, 0.015f, 3);
-  m.box("hazard_yellow", {0, 11.6f, 18.0f}, {0.6f, 0.8f, 0.4f}, 0.06f);
-  m.torusY("steel", {0, 11.0f, 18.0f}, 0.2f, 0.06f, 8, 4);
+  // Far off the cables are under a pixel: the hook goes with them, rather than hang in the air.
+  if (detail() == Detail::Full) {
+    for (float x : {-0.2f, 0.2f}) m.tube("steel", {x, jy - 0.4f, 18.0f}, {x, 12.0f, 18.0f}, 0.015f, 3);
+    m.box("hazard_yellow", {0, 11.6f, 18.0f}, {0.6f, 0.8f, 0.4f}, 0.06f);
+    m.torusY("steel", {0, 11.0f, 18.0f}, 0.2f, 0.06f, 8, 4);
+  }
   m.sphere("lamp_tail", {0, jy + 6.2f, 0}, 0.15f, 6, 4);  // aircraft warning light
   m.sphere("lamp_tail", {0, jy + 1.6f, 28.0f}, 0.12f, 6, 4);
 }
