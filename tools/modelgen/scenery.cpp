@@ -21,7 +21,8 @@ void storageTankOf(Mesh& m, float r, float h, bool fittings) {
   for (float y : {h * 0.33f, h * 0.67f}) m.lathe("steel", {{r, y - 0.06f}, {r + 0.06f, y}, {r, y + 0.06f}}, kSides);
   m.lathe("red", {{r + 0.01f, h * 0.83f}, {r + 0.01f, h * 0.91f}}, kSides);
   // Stair: a flight winding up a quarter and a half round, in sloping sections.
-  int steps = fittings ? 14 : 0;
+  // Far off, half as many steps, each twice as long, wind up the same way.
+  int steps = fittings ? (detail() == Detail::Far ? 7 : 14) : 0;
   auto stairAt = [&](float t, float radius, float lift) {
     float a = (20.0f + 150.0f * t) * kSceneryPi / 180.0f;
     return vec3(radius * std::cos(a), 0.5f + (h - 0.6f) * t + lift, radius * std::sin(a));
@@ -36,11 +37,13 @@ void storageTankOf(Mesh& m, float r, float h, bool fittings) {
       m.tube("steel", o, o + vec3(0, 1.0f, 0), 0.025f, 3);
     }
   }
-  for (int i = 0; i < kSides; ++i) {
-    float a0 = 2 * kSceneryPi * float(i) / float(kSides), a1 = 2 * kSceneryPi * float(i + 1) / float(kSides);
+  // The railing round the roof, in as many sides as the tank has (half of them far off).
+  const int rail = detail() == Detail::Far ? kSides / 2 : kSides;
+  for (int i = 0; i < rail; ++i) {
+    float a0 = 2 * kSceneryPi * float(i) / float(rail), a1 = 2 * kSceneryPi * float(i + 1) / float(rail);
     vec3 p0((r - 0.15f) * std::cos(a0), h + 1.0f, (r - 0.15f) * std::sin(a0)), p1((r - 0.15f) * std::cos(a1), h + 1.0f, (r - 0.15f) * std::sin(a1));
     m.tube("hazard_yellow", p0, p1, 0.04f, 3);
-    if (i % 4 == 0) m.tube("hazard_yellow", p0 - vec3(0, 0.95f, 0), p0, 0.03f, 3);
+    if (i % (rail / 4) == 0) m.tube("hazard_yellow", p0 - vec3(0, 0.95f, 0), p0, 0.03f, 3);
   }
   if (!fittings) return;
   // Pipework at the base.
