@@ -394,9 +394,11 @@ void peak(Mesh& m, vec3 c, float base, float height, int seed) {
     float y = height * (1 - std::pow(1 - t, 1.4f)) * (0.9f + 0.2f * rnd(i % seg, j, 2)) - (j == 0 ? height * 0.1f : 0.0f);
     return c + vec3(r * std::cos(a), y, r * std::sin(a));
   };
-  for (int j = 0; j < rings; ++j)
+  // The lighter version climbs by every other ring of the same points: the same peak, coarser.
+  const int step = detail() == Detail::Far ? 2 : 1;
+  for (int j = 0; j < rings; j += step)
     for (int i = 0; i < seg; ++i) {
-      vec3 p0 = P(i, j), p1 = P(i + 1, j), p2 = P(i + 1, j + 1), p3 = P(i, j + 1);
+      vec3 p0 = P(i, j), p1 = P(i + 1, j), p2 = P(i + 1, j + step), p3 = P(i, j + step);
       for (auto tri : {std::array<vec3, 3>{p0, p1, p2}, std::array<vec3, 3>{p0, p2, p3}}) {
         vec3 mid = (tri[0] + tri[1] + tri[2]) / 3.0f;
         const char* mat = mid.y - c.y > height * 0.62f ? "white" : "rock";
