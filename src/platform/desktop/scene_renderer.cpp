@@ -609,7 +609,9 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
     }
 
     // A map changes little from one frame to the next: each camera that draws into a texture
-    // draws every other frame (the first at once), which halves what the maps cost.
+    // draws every other frame (the first at once), which halves what the maps cost. The maps go
+    // before the view: a software rasteriser keeps only a few drawings in flight, and a map sent
+    // after the view waits until the view is rasterised.
     ++frameNumber_;
     for (std::size_t i = 0; i < view.textureEyes.size(); ++i) {
         const Eye& e = view.textureEyes[i];
