@@ -207,22 +207,28 @@ void warehouse(Mesh& m) {
   for (float x = -hx + 4; x < hx - 3; x += 6)
     for (float z : {-5.0f, 5.0f}) m.box("glass", {x, h + 0.15f + rise * (1 - std::fabs(z) / eave) + 0.02f, z}, {2.0f, 0.24f, 1.6f});
   m.box("accent", {0, h - 0.6f, hz + 0.04f}, {2 * hx, 0.6f, 0.05f});
-  // Loading bays: roller doors, dock bumpers, a lamp over each, a canopy.
+  // Loading bays: roller doors, dock bumpers, a lamp over each, a canopy. Far off a bay is its
+  // door, the beam over it and its lamp: the fittings at the dock are a few pixels there.
+  const bool full = detail() == Detail::Full;
   for (int i = 0; i < 4; ++i) {
     float x = -10.5f + 7.0f * float(i);
     m.box("door", {x, 1.2f + 1.9f, hz + 0.03f}, {3.2f, 3.8f, 0.06f});
     for (int s = 0; s < 4; ++s) m.box("steel", {x, 1.5f + 0.9f * float(s), hz + 0.065f}, {3.2f, 0.04f, 0.02f});
     m.box("steel_dark", {x, 1.2f + 3.95f, hz + 0.08f}, {3.5f, 0.3f, 0.16f});
-    for (float side : {-1.f, 1.f}) m.box("trim", {x + side * 1.8f, 0.9f, hz + 0.35f}, {0.25f, 0.45f, 0.3f});
-    m.box("steel_dark", {x, 1.18f, hz + 0.5f}, {2.4f, 0.06f, 0.8f});  // dock leveller lip
-    m.box("trim", {x, 5.8f, hz + 0.3f}, {0.4f, 0.2f, 0.5f});
+    if (full) {
+      for (float side : {-1.f, 1.f}) m.box("trim", {x + side * 1.8f, 0.9f, hz + 0.35f}, {0.25f, 0.45f, 0.3f});
+      m.box("steel_dark", {x, 1.18f, hz + 0.5f}, {2.4f, 0.06f, 0.8f});  // dock leveller lip
+      m.box("trim", {x, 5.8f, hz + 0.3f}, {0.4f, 0.2f, 0.5f});
+    }
     m.box("lamp_head", {x, 5.69f, hz + 0.35f}, {0.3f, 0.02f, 0.35f});
-    for (float side : {-1.f, 1.f}) m.box("hazard_yellow", {x + side * 1.75f, 0.6f, hz + 0.21f}, {0.2f, 1.2f, 0.02f});
+    if (full)
+      for (float side : {-1.f, 1.f}) m.box("hazard_yellow", {x + side * 1.75f, 0.6f, hz + 0.21f}, {0.2f, 1.2f, 0.02f});
   }
   m.box("steel_dark", {0, 6.6f, hz + 1.5f}, {2 * hx, 0.15f, 3.0f});  // canopy
-  // A personnel door with steps on the side.
+  // A personnel door with steps on the side (far off, the door alone).
   m.box("door", {hx + 0.04f, 2.3f, 6.0f}, {0.05f, 2.2f, 1.0f});
-  for (int s = 0; s < 4; ++s) m.box("concrete", {hx + 0.4f + 0.3f * float(3 - s), 0.15f + 0.3f * float(s), 6.0f}, {0.3f, 0.3f, 1.4f});
+  if (full)
+    for (int s = 0; s < 4; ++s) m.box("concrete", {hx + 0.4f + 0.3f * float(3 - s), 0.15f + 0.3f * float(s), 6.0f}, {0.3f, 0.3f, 1.4f});
 }
 
 // A site cabin 6 x 2.6 x 2.5 m on blocks, windows along its front (+Z), a door and steps.
