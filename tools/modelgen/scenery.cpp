@@ -228,7 +228,8 @@ void warehouse(Mesh& m) {
   // A personnel door with steps on the side (far off, the door alone).
   m.box("door", {hx + 0.04f, 2.3f, 6.0f}, {0.05f, 2.2f, 1.0f});
   if (full)
-    for (int s = 0; s < 4; ++s) m.box("concrete", {hx + 0.4f + 0.3f * float(3 - s), 0.15f + 0.3f * float(s), 6.0f}, {0.3f, 0.3f, 1.4f});
+    for (int s = 0; s < 4; ++s)
+      m.box("concrete", {hx + 0.4f + 0.3f * float(3 - s), 0.15f + 0.3f * float(s), 6.0f}, {0.3f, 0.3f, 1.4f});
 }
 
 // A site cabin 6 x 2.6 x 2.5 m on blocks, windows along its front (+Z), a door and steps.
