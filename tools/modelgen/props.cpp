@@ -155,8 +155,9 @@ void container(Mesh& m) {
   for (float sx : {-1.f, 1.f})
     for (float sz : {-1.f, 1.f}) {
       m.box("steel_dark", {sx * (hx - 0.06f), 0, sz * (hz - 0.06f)}, {0.12f, 2 * hy, 0.12f}, 0.01f);
+      // The corner castings stand 4 cm proud of the frame: nothing of them shows far off.
       for (float sy : {-1.f, 1.f})
-        m.box("chassis", {sx * (hx - 0.09f), sy * (hy - 0.09f), sz * (hz - 0.09f)}, {0.2f, 0.2f, 0.2f});
+        if (near) m.box("chassis", {sx * (hx - 0.09f), sy * (hy - 0.09f), sz * (hz - 0.09f)}, {0.2f, 0.2f, 0.2f});
     }
   for (float x : {-0.85f, -0.4f, 0.4f, 0.85f}) {
     if (!near) break;
