@@ -72,13 +72,15 @@ void checkpoint(Mesh& m) {
     m.cylinderY("trim", {x, top + 0.85f, 0}, 0.2f, 0.12f, 8);
     m.sphere("marker_glow", {x, top + 1.1f, 0}, 0.26f, 8, 5);
   }
-  // Banner: a chequer of black and white with a glowing edge top and bottom.
+  // Banner: a chequer of black and white with a glowing edge top and bottom. Far off the black
+  // squares are left to the banner's own near-black behind them.
   float by = 3.6f + 0.25f, bh = 1.0f;
   m.box("trim", {0, by, 0}, {14.4f, bh + 0.16f, 0.3f}, 0.05f);
   int cols = 20;
   for (int i = 0; i < cols; ++i)
     for (int j = 0; j < 2; ++j)
       for (float z : {-0.16f, 0.16f}) {  // a flat square on each face of the banner
+        if ((i + j) % 2 == 0 && detail() == Detail::Far) continue;
         float x0 = -7.0f + 14.0f * float(i) / float(cols), x1 = x0 + 14.0f / float(cols);
         float y0 = by - bh * 0.5f + bh * 0.5f * float(j), y1 = y0 + bh * 0.5f;
         m.poly((i + j) % 2 ? "label" : "hazard_black", {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}, {0, 0, z});
