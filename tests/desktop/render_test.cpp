@@ -555,5 +555,73 @@ TEST_F(RenderStage, FarIntoTheFogSmallThingsAreLeftOutAndBigOnesDrawn) {
     }
 }
 
+/// The picture a camera of `renderer` last drew into the texture `name`, RGBA rows bottom first.
+std::vector<std::uint8_t> texturePicture(SceneRenderer& renderer, std::string_view name) {
+    glBindTexture(GL_TEXTURE_2D, renderer.texture(name));
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return rgba;
+}
+
+TEST_F(RenderStage, AMapDrawsItsWorldEveryFewFramesAndMovesItWithItsCameraInBetween) {
+    // Blocks on the asphalt, a camera 40 m up looking straight down into the texture "map", and a
+    // map-only mark under it that goes where it goes (as the minimap's arrow goes with the truck).
+    for (int x = -4; x <= 4; ++x)
+        for (int z = -3; z <= 3; ++z) {
+            Object& block = rt.world().create("Block");
+            block.transform().setPosition(
+                Vec3(static_cast<float>(x) * 5 + static_cast<float>(z) * 1.5f, 0.5f, static_cast<float>(z) * 5));
+            block.addComponent<MeshRenderer>().material().mainTexture = "concrete";
+        }
+    Object& mapEye = rt.world().create("MapEye");
+    mapEye.transform().setEulerAngles(Vec3(90, 0, 0));
+    Camera& camera = mapEye.addComponent<Camera>();
+    camera.priority = -10;
+    camera.fieldOfView = 40;
+    camera.targetTexture = "map";
+    Object& mark = rt.world().create("Mark");
+    mark.transform().setLocalScale(Vec3(2, 0.2f, 2));
+    mark.addComponent<MeshRenderer>().material().mainTexture = "minimap_arrow";
+    auto placeAt = [&](float x) {
+        mapEye.transform().setPosition(Vec3(x, 40, 0));
+        mark.transform().setPosition(Vec3(x, 20, 0));
+    };
+    auto markShows = [](const std::vector<std::uint8_t>& picture) {
+        const std::size_t side = static_cast<std::size_t>(std::lround(std::sqrt(static_cast<double>(picture.size() / 4))));
+        const std::uint8_t* middle = &picture[((side / 2) * side + side / 2) * 4];
+        return middle[0] > middle[2] + 60 && middle[1] > middle[2] + 40;  // the mark's yellow
+    };
+
+    SceneRenderer moving;
+    moving.mergeScenery(false);
+    placeAt(0);
+    settle(moving, rt);
+    std::vector<std::uint8_t> before = texturePicture(moving, "map");
+    std::vector<long> triangles;
+    for (int frame = 1; frame <= 8; ++frame) {
+        placeAt(static_cast<float>(frame) * 0.8f);  // a truck's way at 170 km/h and 60 frames a second
+        pictureBy(moving, rt);
+        triangles.push_back(moving.triangles());
+        const std::vector<std::uint8_t> now = texturePicture(moving, "map");
+        EXPECT_GT(differing(before, now), 0.01) << "frame " << frame << ": the map has not moved";
+        EXPECT_TRUE(markShows(now)) << "frame " << frame << ": the mark is not in the middle of the map";
+        // As a renderer that has only just started draws it, which draws the whole map at once.
+        SceneRenderer fresh;
+        fresh.mergeScenery(false);
+        pictureBy(fresh, rt);
+        EXPECT_LT(differing(texturePicture(fresh, "map"), now), 0.01) << "frame " << frame;
+        before = now;
+    }
+    // The frames that draw the map's world send its blocks again: some 700 triangles more.
+    const long least = *std::min_element(triangles.begin(), triangles.end());
+    const auto worldDrawn = std::count_if(triangles.begin(), triangles.end(), [&](long n) { return n > least + 300; });
+    EXPECT_GE(worldDrawn, 1);
+    EXPECT_LE(worldDrawn, 2) << "the map's world was drawn on " << worldDrawn << " frames of 8";
+}
+
 }  // namespace
 }  // namespace haulage
