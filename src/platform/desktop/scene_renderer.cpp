@@ -1239,6 +1239,14 @@ void SceneRenderer::drawParticles(const SceneView& view, const Mat4& viewProject
     auto push = [](std::vector<float>& out, const Vec3& p, const Vec4& c, float size) {
         out.insert(out.end(), {p.x, p.y, p.z, c.x, c.y, c.z, c.w, size});
     };
+    // Most of the rain or snow round the eye is behind it or beside the view: only what may show
+    // is sent, each drop as a ball round it.
+    const std::array<Vec4, 6> planes = planesOf(viewProjection);
+    auto mayShow = [&](const Vec3& centre, float radius) {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) return false;
+        return true;
+    };
     for (const Emitter& e : view.emitters) {
         const ParticleLook look = looks_.particle(e.name);
         const int count = static_cast<int>(static_cast<float>(look.count) * quality_.particles);
@@ -1260,9 +1268,11 @@ void SceneRenderer::drawParticles(const SceneView& view, const Mat4& viewProject
                     const float fall = std::fmod(c * look.height + t * look.speed, look.height);
                     p.y = eye.y + look.height * 0.6f - fall;
                     if (rain) {
+                        const Vec3 end = p + Vec3(0.05f, -look.size * 12.0f, 0.02f);
+                        if (!mayShow((p + end) * 0.5f, glm::length(end - p) * 0.5f)) break;
                         push(lines, p, color, 1);
-                        push(lines, p + Vec3(0.05f, -look.size * 12.0f, 0.02f), Vec4(Vec3(color), color.w * 0.25f), 1);
-                    } else {
+                        push(lines, end, Vec4(Vec3(color), color.w * 0.25f), 1);
+                    } else if (mayShow(p, look.size)) {
                         push(points, p, color, look.size);
                     }
                     break;
