@@ -621,22 +621,6 @@ TEST_F(RenderStage, AMapDrawsItsWorldEveryFewFramesAndMovesItWithItsCameraInBetw
     const auto worldDrawn = std::count_if(triangles.begin(), triangles.end(), [&](long n) { return n > least + 300; });
     EXPECT_GE(worldDrawn, 1);
     EXPECT_LE(worldDrawn, 2) << "the map's world was drawn on " << worldDrawn << " frames of 8";
-
-    // Looking level, a camera's picture cannot move over the ground: it is drawn whole every
-    // other frame.
-    mapEye.transform().setPosition(Vec3(0, 2, -30));
-    mapEye.transform().setEulerAngles(Vec3(0, 0, 0));
-    triangles.clear();
-    for (int frame = 0; frame < 4; ++frame) {
-        pictureBy(moving, rt);
-        triangles.push_back(moving.triangles());
-    }
-    const long fewest = *std::min_element(triangles.begin(), triangles.end());
-    EXPECT_EQ(std::count_if(triangles.begin(), triangles.end(), [&](long n) { return n > fewest + 300; }), 2);
-    SceneRenderer fresh;
-    fresh.mergeScenery(false);
-    pictureBy(fresh, rt);
-    EXPECT_LT(differing(texturePicture(fresh, "map"), texturePicture(moving, "map")), 0.01);
 }
 
 }  // namespace

@@ -669,25 +669,13 @@ void SceneRenderer::drawMaps(const SceneView& view, const Pass& pass) {
         into.sky.fogEnd = 2e5f;
         into.sky.ambient = glm::max(pass.sky.ambient, Vec3(0.55f));  // a map is readable at night too
 
-        const glm::mat3 turn(e.view);
-        const Vec3 forward = -Vec3(glm::transpose(turn)[2]);
-        if (forward.y > -0.5f) {
-            // Not looking down on the ground, its picture cannot be moved over it: the whole of
-            // it is drawn every other frame.
-            if (t.pictured && (frameNumber_ + i) % 2 != 0) continue;
-            glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-            glViewport(0, 0, t.size, t.size);
-            clearMap(pass);
-            drawScene(view, e.projection * e.view, e.position, into);
-            t.pictured = true;
-            t.worldDrawn = false;  // the world picture is not this one's
-            continue;
-        }
         // Where the world drawn last lies in the picture now: the camera's way since, over the
         // ground, in the world picture's pixels.
+        const glm::mat3 turn(e.view);
+        const Vec3 forward = -Vec3(glm::transpose(turn)[2]);
         const float room = static_cast<float>(t.worldSize - t.size) * 0.5f;
         Vec2 shift(0);
-        bool again = !t.worldDrawn || (frameNumber_ + i) % kMapEvery == 0 || e.projection != t.worldProjection;
+        bool again = !t.worldDrawn || (frameNumber_ + i) % kMapEvery == 0 || forward.y > -0.5f || e.projection != t.worldProjection;
         if (!again) {
             const glm::mat3 then(t.worldView);
             for (int c = 0; c < 3; ++c) again = again || glm::length(turn[c] - then[c]) > 1e-4f;
@@ -700,7 +688,9 @@ void SceneRenderer::drawMaps(const SceneView& view, const Pass& pass) {
         if (again) {
             glBindFramebuffer(GL_FRAMEBUFFER, t.worldFramebuffer);
             glViewport(0, 0, t.worldSize, t.worldSize);
-            clearMap(pass);
+            const Vec3 floor = linear(pass.sky.ground) * 0.6f + Vec3(0.02f);
+            glClearColor(std::sqrt(floor.x), std::sqrt(floor.y), std::sqrt(floor.z), 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             const float wider = static_cast<float>(t.size) / static_cast<float>(t.worldSize);
             into.mapPart = MapPart::World;
             drawScene(view, glm::scale(Mat4(1.0f), Vec3(wider, wider, 1)) * e.projection * e.view, e.position, into);
@@ -717,16 +707,9 @@ void SceneRenderer::drawMaps(const SceneView& view, const Pass& pass) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         glViewport(0, 0, t.size, t.size);
         glClear(GL_DEPTH_BUFFER_BIT);
-        t.pictured = true;
         into.mapPart = MapPart::Marks;
         drawScene(view, e.projection * e.view, e.position, into);
     }
-}
-
-void SceneRenderer::clearMap(const Pass& pass) {
-    const Vec3 floor = linear(pass.sky.ground) * 0.6f + Vec3(0.02f);
-    glClearColor(std::sqrt(floor.x), std::sqrt(floor.y), std::sqrt(floor.z), 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 float SceneRenderer::groundUnder(const Vec3& at) const {

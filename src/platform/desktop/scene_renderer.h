@@ -123,7 +123,6 @@ private:
     struct Target {
         std::uint32_t framebuffer = 0, color = 0, depth = 0;  ///< the picture shown
         int size = 0;
-        bool pictured = false;  ///< the picture has been drawn
         std::uint32_t worldFramebuffer = 0, worldColor = 0, worldDepth = 0;
         int worldSize = 0;
         bool worldDrawn = false;
@@ -143,8 +142,6 @@ private:
     void drawShadows(const SceneView& view, const Mat4& sunViewProjection);
     /// Each camera that draws into a texture, into its own; leaves another framebuffer bound.
     void drawMaps(const SceneView& view, const Pass& pass);
-    /// Clears the bound map framebuffer to the ground's colour under the sky of `pass`.
-    void clearMap(const Pass& pass);
     /// The height of the ground under `at`: the top of the flat scenery there, or 0.
     float groundUnder(const Vec3& at) const;
     /// The solids, then `sky` (behind them), then the see-through ones.
