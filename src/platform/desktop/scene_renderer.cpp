@@ -21,10 +21,6 @@ namespace haulage {
 namespace {
 
 constexpr int kTextureSize = 256;  // a camera drawing into a texture (the minimap)
-// A map's world is drawn every this many frames, this much wider than the picture it shows, so
-// that the picture can move with its camera in between.
-constexpr int kMapEvery = 4;
-constexpr int kMapWorldSize = kTextureSize * 5 / 4;
 constexpr float kThinnest = 0.1f;  // metres: a thinner piece lies flat
 constexpr float kSmallOnMap = 0.75f;  // metres: a thing this small (its bounding radius) is not drawn on a map
 constexpr float kFlatness = 0.05f;  // a piece this much lower than it is wide lies flat too (a slab of ground)
@@ -366,13 +362,8 @@ struct SceneRenderer::Reach {
 };
 
 /// One drawing of the scene: through the window's camera, or into a texture.
-/// What of the world a pass into a texture draws: all of it, the world under the map's marks,
-/// or the marks alone (the map-only shapes, which move with what they mark).
-enum class MapPart { All, World, Marks };
-
 struct SceneRenderer::Pass {
     bool intoTexture = false;
-    MapPart mapPart = MapPart::All;
     Vec3 eye{0};
     Detail detail = Detail::ByDistance;
     SkyLook sky;
@@ -463,9 +454,6 @@ SceneRenderer::~SceneRenderer() {
         glDeleteFramebuffers(1, &t.framebuffer);
         glDeleteTextures(1, &t.color);
         glDeleteRenderbuffers(1, &t.depth);
-        glDeleteFramebuffers(1, &t.worldFramebuffer);
-        glDeleteTextures(1, &t.worldColor);
-        glDeleteRenderbuffers(1, &t.worldDepth);
     }
     dropReduced();
     if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
@@ -518,27 +506,21 @@ SceneRenderer::Mesh& SceneRenderer::mesh(ShapeKind kind) {
 SceneRenderer::Target& SceneRenderer::target(const std::string& name) {
     Target& t = targets_[name];
     if (t.framebuffer) return t;
-    // A colour texture and a depth buffer of `size` pixels a side, drawn into by `framebuffer`.
-    auto make = [](int size, std::uint32_t& framebuffer, std::uint32_t& color, std::uint32_t& depth) {
-        glGenTextures(1, &color);
-        glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    };
     t.size = kTextureSize;
-    make(t.size, t.framebuffer, t.color, t.depth);
-    t.worldSize = kMapWorldSize;
-    make(t.worldSize, t.worldFramebuffer, t.worldColor, t.worldDepth);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size, t.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.size, t.size);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     return t;
@@ -626,7 +608,30 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
         drawShadows(view, pass.sunViewProjection);
     }
 
-    drawMaps(view, pass);
+    // A map changes little from one frame to the next: each camera that draws into a texture
+    // draws every other frame (the first at once), which halves what the maps cost. The maps go
+    // before the view: a software rasteriser keeps only a few drawings in flight, and a map sent
+    // after the view waits until the view is rasterised.
+    ++frameNumber_;
+    for (std::size_t i = 0; i < view.textureEyes.size(); ++i) {
+        const Eye& e = view.textureEyes[i];
+        const bool fresh = targets_.find(e.targetTexture) == targets_.end();
+        if (!fresh && (frameNumber_ + i) % 2 != 0) continue;
+        Target& t = target(e.targetTexture);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glViewport(0, 0, t.size, t.size);
+        const Vec3 floor = linear(pass.sky.ground) * 0.6f + Vec3(0.02f);
+        glClearColor(std::sqrt(floor.x), std::sqrt(floor.y), std::sqrt(floor.z), 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Pass into = pass;
+        into.intoTexture = true;
+        into.eye = e.position;
+        into.detail = Detail::Far;  // seen from high above
+        into.sky.fogStart = 1e5f;
+        into.sky.fogEnd = 2e5f;
+        into.sky.ambient = glm::max(pass.sky.ambient, Vec3(0.55f));  // a map is readable at night too
+        drawScene(view, e.projection * e.view, e.position, into);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
 
     glViewport(0, 0, width, height);
@@ -647,81 +652,6 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
         const auto& found = models_->problems();
         for (; modelProblemsTaken_ < found.size(); ++modelProblemsTaken_) problems_.push_back(found[modelProblemsTaken_]);
     }
-}
-
-// A map changes little from one frame to the next. Each camera that draws into a texture draws
-// its world every fourth frame (the first at once), wider than its picture; in between, its
-// picture is that world moved by the way the camera went, with the map-only marks drawn over it
-// as they are now. A camera that turns, or does not look down on the ground, or has gone further
-// than the margin, draws its world again. The maps go before the view: a software rasteriser
-// keeps only a few drawings in flight, and a map sent after the view waits until the view is
-// rasterised.
-void SceneRenderer::drawMaps(const SceneView& view, const Pass& pass) {
-    ++frameNumber_;
-    for (std::size_t i = 0; i < view.textureEyes.size(); ++i) {
-        const Eye& e = view.textureEyes[i];
-        Target& t = target(e.targetTexture);
-        Pass into = pass;
-        into.intoTexture = true;
-        into.eye = e.position;
-        into.detail = Detail::Far;  // seen from high above
-        into.sky.fogStart = 1e5f;
-        into.sky.fogEnd = 2e5f;
-        into.sky.ambient = glm::max(pass.sky.ambient, Vec3(0.55f));  // a map is readable at night too
-
-        // Where the world drawn last lies in the picture now: the camera's way since, over the
-        // ground, in the world picture's pixels.
-        const glm::mat3 turn(e.view);
-        const Vec3 forward = -Vec3(glm::transpose(turn)[2]);
-        const float room = static_cast<float>(t.worldSize - t.size) * 0.5f;
-        Vec2 shift(0);
-        bool again = !t.worldDrawn || (frameNumber_ + i) % kMapEvery == 0 || forward.y > -0.5f || e.projection != t.worldProjection;
-        if (!again) {
-            const glm::mat3 then(t.worldView);
-            for (int c = 0; c < 3; ++c) again = again || glm::length(turn[c] - then[c]) > 1e-4f;
-            const Vec3 moved = then * (e.position - Vec3(glm::inverse(t.worldView)[3]));
-            shift = Vec2(e.projection[0][0] * moved.x, e.projection[1][1] * moved.y) / t.worldDepthOfGround *
-                    (static_cast<float>(t.size) * 0.5f);
-            again = again || std::abs(moved.z) > 0.01f * t.worldDepthOfGround || std::abs(shift.x) > room - 1 ||
-                    std::abs(shift.y) > room - 1;
-        }
-        if (again) {
-            glBindFramebuffer(GL_FRAMEBUFFER, t.worldFramebuffer);
-            glViewport(0, 0, t.worldSize, t.worldSize);
-            const Vec3 floor = linear(pass.sky.ground) * 0.6f + Vec3(0.02f);
-            glClearColor(std::sqrt(floor.x), std::sqrt(floor.y), std::sqrt(floor.z), 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            const float wider = static_cast<float>(t.size) / static_cast<float>(t.worldSize);
-            into.mapPart = MapPart::World;
-            drawScene(view, glm::scale(Mat4(1.0f), Vec3(wider, wider, 1)) * e.projection * e.view, e.position, into);
-            t.worldDrawn = true;
-            t.worldView = e.view;
-            t.worldProjection = e.projection;
-            t.worldDepthOfGround = std::max(1.0f, (e.position.y - groundUnder(e.position)) / -forward.y);
-            shift = Vec2(0);
-        }
-        const int x = static_cast<int>(std::lround(room + shift.x)), y = static_cast<int>(std::lround(room + shift.y));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.worldFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.framebuffer);
-        glBlitFramebuffer(x, y, x + t.size, y + t.size, 0, 0, t.size, t.size, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-        glViewport(0, 0, t.size, t.size);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        into.mapPart = MapPart::Marks;
-        drawScene(view, e.projection * e.view, e.position, into);
-    }
-}
-
-float SceneRenderer::groundUnder(const Vec3& at) const {
-    float top = 0;
-    bool found = false;
-    for (const auto& [cell, batches] : batches_)
-        for (const Batch& b : batches)
-            if (b.flat && at.x >= b.boundsMin.x && at.x <= b.boundsMax.x && at.z >= b.boundsMin.z && at.z <= b.boundsMax.z) {
-                top = found ? std::max(top, b.boundsMax.y) : b.boundsMax.y;
-                found = true;
-            }
-    return top;
 }
 
 void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjection) {
@@ -1073,8 +1003,7 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
         const Shape* shape;
     };
     std::vector<Layer> flat;
-    const bool marksOnly = pass.mapPart == MapPart::Marks;  // merged scenery marks nothing
-    for (const Batch* b : marksOnly ? std::vector<const Batch*>{} : visibleBatches(viewProjection, eye, reach)) {
+    for (const Batch* b : visibleBatches(viewProjection, eye, reach)) {
         if (b->flat)
             flat.push_back({b->boundsMax.y, b, nullptr});
         else
@@ -1090,8 +1019,7 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
         }
     }
     // What stands is most of the picture: the rasteriser can start on it while the rest is sent.
-    // (A map is too small a picture for that to be worth another drawing in flight.)
-    if (!pass.intoTexture) glFlush();
+    glFlush();
     std::stable_sort(flat.begin(), flat.end(), [](const Layer& a, const Layer& b) { return a.top > b.top; });
     for (const Layer& l : flat) {
         if (l.batch)
@@ -1110,7 +1038,7 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) drawShape(**it, false, true, pass);
     // The glass of merged scenery (its opaque parts are in the batches).
     for (std::size_t i = 0; i < view.shapes.size(); ++i)
-        if (!marksOnly && still_.merged(i)) {
+        if (still_.merged(i)) {
             const Shape& s = view.shapes[i];
             const Model* model = s.modelFile.empty() || !models_ ? nullptr : models_->model(s.modelFile, s.node);
             if (model && model->hasBlend) drawShape(s, false, true, pass);
@@ -1162,9 +1090,7 @@ void SceneRenderer::drawShape(const Shape& s, bool depthOnly, bool translucentPa
 
 void SceneRenderer::piecesOf(const Shape& s, bool depthOnly, bool translucentPass, const Pass& pass, const Pieces& out) {
     const SurfaceLook& look = looks_.surface(s.material);
-    // The map-only marks are drawn into maps alone, and there over the world under them.
-    if (look.minimapOnly ? !pass.intoTexture || depthOnly || pass.mapPart == MapPart::World : pass.mapPart == MapPart::Marks)
-        return;
+    if (look.minimapOnly && (!pass.intoTexture || depthOnly)) return;
     const Model* model = s.modelFile.empty() || !models_ ? nullptr : models_->model(s.modelFile, s.node);
     if (model && seenFar(s, pass))
         if (const Model* lighter = models_->farModel(s.modelFile, s.node)) model = lighter;

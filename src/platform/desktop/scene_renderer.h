@@ -117,17 +117,9 @@ private:
         bool flat = false;
     };
     using Pieces = std::function<void(const Piece&)>;
-    /// What a camera drawing into a texture draws into. The world is drawn wider than the
-    /// picture every few frames; each frame the picture is the world's middle, moved by the way
-    /// the camera went since, with the map's marks over it.
     struct Target {
-        std::uint32_t framebuffer = 0, color = 0, depth = 0;  ///< the picture shown
+        std::uint32_t framebuffer = 0, color = 0, depth = 0;
         int size = 0;
-        std::uint32_t worldFramebuffer = 0, worldColor = 0, worldDepth = 0;
-        int worldSize = 0;
-        bool worldDrawn = false;
-        Mat4 worldView{1.0f}, worldProjection{1.0f};  ///< the camera's when the world was drawn
-        float worldDepthOfGround = 0;                 ///< metres from the camera to the ground then
     };
     struct Pass;
     struct Reach;
@@ -140,10 +132,6 @@ private:
     void dropReduced();
 
     void drawShadows(const SceneView& view, const Mat4& sunViewProjection);
-    /// Each camera that draws into a texture, into its own; leaves another framebuffer bound.
-    void drawMaps(const SceneView& view, const Pass& pass);
-    /// The height of the ground under `at`: the top of the flat scenery there, or 0.
-    float groundUnder(const Vec3& at) const;
     /// The solids, then `sky` (behind them), then the see-through ones.
     void drawScene(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Pass& pass,
                    const std::function<void()>& sky = {});
