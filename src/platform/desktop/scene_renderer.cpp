@@ -884,7 +884,8 @@ void SceneRenderer::updateBatches(const SceneView& view) {
         bySpot.reserve(members.size());
         for (std::size_t i : members) bySpot.emplace_back(spotOf(view.shapes[i]), i);
         std::stable_sort(bySpot.begin(), bySpot.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [spot, i] : bySpot) {
+        for (const auto& [square, i] : bySpot) {
+            const Spot spot = square;  // a name the lambda below can take (not a binding)
             const Shape& shape = view.shapes[i];
             const int sizeClass = sizeClassOf(radiusOf(shape));
             // A model with a lighter version goes into the full batches and the lighter ones.
