@@ -284,7 +284,7 @@ std::unique_ptr<Model> ModelLibrary::load(const std::string& file, const std::st
             for (int a = 0; a < 3; ++a) {
                 glEnableVertexAttribArray(static_cast<GLuint>(a));
                 glVertexAttribPointer(static_cast<GLuint>(a), a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, kStride * sizeof(float),
-                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(a * 3 * sizeof(float))));
+                                      bufferOffset(a * 3 * sizeof(float)));
             }
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.indexBuffer);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),

@@ -388,8 +388,7 @@ SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
         for (GLuint a = 0; a < 3; ++a) {
             glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(a * 3 * sizeof(float))));
+            glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), bufferOffset(a * 3 * sizeof(float)));
         }
         m.vertexCount = static_cast<int>(v.size() / 8);
         m.vertices = v;
@@ -406,9 +405,9 @@ SceneRenderer::SceneRenderer(RenderQuality quality) : quality_(quality) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), bufferOffset(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(7 * sizeof(float)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 8 * sizeof(float), bufferOffset(7 * sizeof(float)));
     glBindVertexArray(0);
 
     setQuality(quality);
@@ -804,7 +803,7 @@ void SceneRenderer::drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, 
             counts.back() += r.count;
         } else {
             counts.push_back(r.count);
-            offsets.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(r.first) * sizeof(std::uint32_t)));
+            offsets.push_back(bufferOffset(static_cast<std::size_t>(r.first) * sizeof(std::uint32_t)));
         }
         end = r.first + r.count;
     }
@@ -921,8 +920,7 @@ void SceneRenderer::updateBatches(const SceneView& view) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(float)), g.vertices.data(), GL_STATIC_DRAW);
             for (GLuint a = 0; a < 3; ++a) {
                 glEnableVertexAttribArray(a);
-                glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(a * 3 * sizeof(float))));
+                glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), bufferOffset(a * 3 * sizeof(float)));
             }
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indexBuffer);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(std::uint32_t)), g.indices.data(),
