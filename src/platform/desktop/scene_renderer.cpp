@@ -604,7 +604,7 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
         const Mat4 projection = glm::ortho(f.x - kReach, f.x + kReach, f.y - kReach, f.y + kReach, -f.z - kDepth, -f.z + kDepth);
         pass.sunViewProjection = projection * sunView;
         pass.sunPlanes = planesOf(pass.sunViewProjection);
-        drawShadows(view, pass.sunViewProjection);
+        drawShadows(view, pass.sunViewProjection, pass.sunPlanes);
     }
 
     // A map changes little from one frame to the next: each camera that draws into a texture
@@ -653,7 +653,7 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
     }
 }
 
-void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjection) {
+void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjection, const std::array<Vec4, 6>& sunPlanes) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, quality_.shadowSize, quality_.shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -674,7 +674,6 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     // finer steps round a wheel) is narrower than a texel of the map.
     Reach everything;
     everything.detail = Detail::Far;
-    const std::array<Vec4, 6> sunPlanes = planesOf(sunViewProjection);
     for (const Batch* b : visibleBatches(sunViewProjection, view.eyePosition, everything, true)) {
         faceFront(identity);
         drawRuns(*b, sunPlanes, view.eyePosition, everything);

@@ -131,7 +131,8 @@ private:
     void drawFrame(const SceneView& view, int width, int height);
     void dropReduced();
 
-    void drawShadows(const SceneView& view, const Mat4& sunViewProjection);
+    /// The shadow map, seen through `sunViewProjection`, whose planes are `sunPlanes`.
+    void drawShadows(const SceneView& view, const Mat4& sunViewProjection, const std::array<Vec4, 6>& sunPlanes);
     /// The solids, then `sky` (behind them), then the see-through ones.
     void drawScene(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Pass& pass,
                    const std::function<void()>& sky = {});
