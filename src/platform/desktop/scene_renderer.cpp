@@ -1164,12 +1164,10 @@ void SceneRenderer::drawParticles(const SceneView& view, const Mat4& viewProject
         out.insert(out.end(), {p.x, p.y, p.z, c.x, c.y, c.z, c.w, size});
     };
     // Most of the rain or snow round the eye is behind it or beside the view: only what may show
-    // is sent, each drop as a ball round it.
+    // is sent, each drop in a box round it.
     const std::array<Vec4, 6> planes = planesOf(viewProjection);
     auto mayShow = [&](const Vec3& centre, float radius) {
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) return false;
-        return true;
+        return boxInside(planes, centre - Vec3(radius), centre + Vec3(radius));
     };
     for (const Emitter& e : view.emitters) {
         const ParticleLook look = looks_.particle(e.name);
