@@ -522,6 +522,35 @@ TEST_F(RenderStage, ANearModelCastsItsShadowWithItsLighterVersion) {
     }
 }
 
+TEST_F(RenderStage, WhatCastsItsShadowOutOfSightIsLeftOutOfTheShadowMapAndALongShadowIntoSightIsNot) {
+    // Behind the eye (at z -12), under a sun straight down, a crate's shadow falls behind the
+    // eye too: the shadow map leaves it out, merged or not.
+    Object& crate = rt.world().create("Crate");
+    crate.transform().setPosition(Vec3(0, 1, -20));
+    crate.addComponent<MeshRenderer>().material().mainTexture = "concrete";
+    for (bool merge : {true, false}) {
+        SceneRenderer renderer;
+        renderer.mergeScenery(merge);
+        crate.setActive(true);
+        settle(renderer, rt);
+        const long with = renderer.triangles();
+        crate.setActive(false);
+        settle(renderer, rt);
+        EXPECT_EQ(with, renderer.triangles()) << (merge ? "merged" : "one by one");
+    }
+    crate.setActive(false);
+    // A tall pillar there, under a low sun shining the way the eye looks, throws its shadow far
+    // into sight: that shadow is drawn.
+    Object& pillar = rt.world().create("Pillar");
+    pillar.transform().setPosition(Vec3(0, 7, -30));
+    pillar.transform().setLocalScale(Vec3(1, 14, 1));
+    pillar.addComponent<MeshRenderer>().material().mainTexture = "concrete";
+    sun->transform().setEulerAngles(Vec3(25, 0, 0));  // its shadow reaches from z -30 to 0
+    drawFrame();
+    const int shaded = brightness(at(Vec3(0, 0, -5))), beside = brightness(at(Vec3(4, 0, -5)));
+    EXPECT_LT(shaded, beside * 0.75) << "in the shadow " << shaded << ", beside " << beside;
+}
+
 TEST_F(RenderStage, FarIntoTheFogSmallThingsAreLeftOutAndBigOnesDrawn) {
     // The clear sky's fog runs from 140 to 650 m; at 420 m a cone is not worth its triangles,
     // a block of flats is.

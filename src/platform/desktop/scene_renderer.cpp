@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -361,6 +362,21 @@ struct SceneRenderer::Reach {
     }
 };
 
+/// Where the shadows of what the sun sees may be seen. A box's shadow lies within the box swept
+/// along the sun's rays down to the lowest ground; what casts its shadow only outside the
+/// window's view is left out of the shadow map, as nothing seen would read it there.
+struct SceneRenderer::ShadowFall {
+    std::array<Vec4, 6> viewPlanes{};
+    Vec3 sunDirection{0, -1, 0};  ///< the way the light goes (downwards)
+    float lowest = 0;             ///< the lowest ground a shadow may land on
+
+    bool seen(const Vec3& min, const Vec3& max) const {
+        const float drop = std::max(max.y - lowest, 0.0f) / std::max(-sunDirection.y, 1e-3f);
+        const Vec3 swept = sunDirection * drop;
+        return boxInside(viewPlanes, glm::min(min, min + swept), glm::max(max, max + swept));
+    }
+};
+
 /// One drawing of the scene: through the window's camera, or into a texture.
 struct SceneRenderer::Pass {
     bool intoTexture = false;
@@ -604,7 +620,7 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
         const Mat4 projection = glm::ortho(f.x - kReach, f.x + kReach, f.y - kReach, f.y + kReach, -f.z - kDepth, -f.z + kDepth);
         pass.sunViewProjection = projection * sunView;
         pass.sunPlanes = planesOf(pass.sunViewProjection);
-        drawShadows(view, pass.sunViewProjection, pass.sunPlanes);
+        drawShadows(view, pass);
     }
 
     // A map changes little from one frame to the next: each camera that draws into a texture
@@ -653,7 +669,8 @@ void SceneRenderer::drawFrame(const SceneView& view, int width, int height) {
     }
 }
 
-void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjection, const std::array<Vec4, 6>& sunPlanes) {
+void SceneRenderer::drawShadows(const SceneView& view, const Pass& pass) {
+    const Mat4& sunViewProjection = pass.sunViewProjection;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, quality_.shadowSize, quality_.shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -674,14 +691,33 @@ void SceneRenderer::drawShadows(const SceneView& view, const Mat4& sunViewProjec
     // finer steps round a wheel) is narrower than a texel of the map.
     Reach everything;
     everything.detail = Detail::Far;
-    for (const Batch* b : visibleBatches(sunViewProjection, view.eyePosition, everything, true)) {
+    const std::vector<const Batch*> batches = visibleBatches(sunViewProjection, view.eyePosition, everything);
+    const std::vector<const Shape*> shapes = visible(view, sunViewProjection, view.eyePosition, everything);
+    // Shadows land on the ground, the lowest flat layer the sun sees, or on what stands on it.
+    // Without a ground, every caster is drawn.
+    float ground = std::numeric_limits<float>::max();
+    for (const Batch* b : batches)
+        if (b->flat) ground = std::min(ground, b->boundsMax.y);
+    for (const Shape* s : shapes)
+        if (s->modelFile.empty() && liesFlat(s->model, Vec3(1)))
+            ground = std::min(ground, s->model[3].y + extentOf(s->model, Vec3(1), 1) * 0.5f);
+    ShadowFall inView;
+    inView.viewPlanes = planesOf(view.projection * view.view);
+    inView.sunDirection = pass.sunDirection;
+    inView.lowest = ground;
+    const ShadowFall* fall = ground < std::numeric_limits<float>::max() ? &inView : nullptr;
+    for (const Batch* b : batches) {
+        if (b->flat || (fall && !fall->seen(b->boundsMin, b->boundsMax))) continue;
         faceFront(identity);
-        drawRuns(*b, sunPlanes, view.eyePosition, everything);
+        drawRuns(*b, pass.sunPlanes, view.eyePosition, everything, fall);
     }
-    Pass pass;
-    pass.detail = Detail::Far;
-    for (const Shape* s : visible(view, sunViewProjection, view.eyePosition, everything))
-        if (!s->translucent) drawShape(*s, true, false, pass);
+    Pass lighter;
+    lighter.detail = Detail::Far;
+    for (const Shape* s : shapes) {
+        if (s->translucent) continue;
+        const Vec3 centre(s->model[3]), reach(radiusOf(*s));
+        if (!fall || fall->seen(centre - reach, centre + reach)) drawShape(*s, true, false, lighter);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
 }
@@ -765,12 +801,11 @@ std::vector<const Shape*> SceneRenderer::visible(const SceneView& view, const Ma
 }
 
 std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat4& viewProjection, const Vec3& eye,
-                                                                       const Reach& reach, bool castersOnly) const {
+                                                                       const Reach& reach) const {
     const std::array<Vec4, 6> planes = planesOf(viewProjection);
     std::vector<std::pair<float, const Batch*>> near;
     for (const auto& [cell, batches] : batches_)
         for (const Batch& b : batches) {
-            if (castersOnly && b.flat) continue;
             if (glm::length(glm::clamp(eye, b.boundsMin, b.boundsMax) - eye) > reach.of(b.sizeClass)) continue;
             const Vec3 farCorner(eye.x < (b.boundsMin.x + b.boundsMax.x) * 0.5f ? b.boundsMax.x : b.boundsMin.x, 0,
                                  eye.z < (b.boundsMin.z + b.boundsMax.z) * 0.5f ? b.boundsMax.z : b.boundsMin.z);
@@ -782,7 +817,8 @@ std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat
     return nearestFirst(near);
 }
 
-void SceneRenderer::drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, const Vec3& eye, const Reach& reach) {
+void SceneRenderer::drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, const Vec3& eye, const Reach& reach,
+                             const ShadowFall* fall) {
     const float farthest = reach.of(b.sizeClass);
     std::vector<GLsizei> counts;
     std::vector<const void*> offsets;
@@ -790,6 +826,7 @@ void SceneRenderer::drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, 
     for (const Run& r : b.runs) {
         if (glm::length(glm::clamp(eye, r.boundsMin, r.boundsMax) - eye) > farthest || !boxInside(planes, r.boundsMin, r.boundsMax))
             continue;
+        if (fall && !fall->seen(r.boundsMin, r.boundsMax)) continue;
         if (b.band != Band::Both) {
             // By the spot's square, the same for the full and the lighter batches: each spot is
             // drawn by one of them.

@@ -123,6 +123,7 @@ private:
     };
     struct Pass;
     struct Reach;
+    struct ShadowFall;
     /// The world drawn smaller than the window, before it is stretched.
     struct Reduced {
         std::uint32_t framebuffer = 0, color = 0, depth = 0;
@@ -131,8 +132,8 @@ private:
     void drawFrame(const SceneView& view, int width, int height);
     void dropReduced();
 
-    /// The shadow map, seen through `sunViewProjection`, whose planes are `sunPlanes`.
-    void drawShadows(const SceneView& view, const Mat4& sunViewProjection, const std::array<Vec4, 6>& sunPlanes);
+    /// The shadow map, seen through the pass's sun view.
+    void drawShadows(const SceneView& view, const Pass& pass);
     /// The solids, then `sky` (behind them), then the see-through ones.
     void drawScene(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Pass& pass,
                    const std::function<void()>& sky = {});
@@ -144,13 +145,12 @@ private:
     /// The shapes inside `viewProjection`'s view and within `reach` of `eye`, nearest first,
     /// leaving out those drawn from the batches.
     std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Reach& reach);
-    /// The batches inside the view and within `reach`, nearest first (only those that stand, and
-    /// so cast shadows, with `castersOnly`).
-    std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, const Reach& reach,
-                                             bool castersOnly = false) const;
+    /// The batches inside the view and within `reach`, nearest first.
+    std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, const Reach& reach) const;
     /// Draws the runs of `b` inside the view `planes` bound (pointing inwards) and within `reach`
-    /// of `eye`, adjacent ones as one, in one call.
-    void drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, const Vec3& eye, const Reach& reach);
+    /// of `eye`, adjacent ones as one, in one call; with `fall`, only those whose shadow may be seen.
+    void drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, const Vec3& eye, const Reach& reach,
+                  const ShadowFall* fall = nullptr);
     /// Brings the batches up to date with this frame's shapes.
     void updateBatches(const SceneView& view);
     void dropBatches(std::vector<Batch>& batches);
