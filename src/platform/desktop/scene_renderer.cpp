@@ -693,14 +693,14 @@ void SceneRenderer::drawShadows(const SceneView& view, const Pass& pass) {
     everything.detail = Detail::Far;
     const std::vector<const Batch*> batches = visibleBatches(sunViewProjection, view.eyePosition, everything);
     const std::vector<const Shape*> shapes = visible(view, sunViewProjection, view.eyePosition, everything);
-    // Shadows land on the ground, the lowest flat layer the sun sees, or on what stands on it.
-    // Without a ground, every caster is drawn.
+    // Shadows land on the ground or on what stands on it: nothing seen lies lower than the
+    // bottom of the lowest flat layer the sun sees. Without a ground, every caster is drawn.
     float ground = std::numeric_limits<float>::max();
     for (const Batch* b : batches)
-        if (b->flat) ground = std::min(ground, b->boundsMax.y);
+        if (b->flat) ground = std::min(ground, b->boundsMin.y);
     for (const Shape* s : shapes)
         if (s->modelFile.empty() && liesFlat(s->model, Vec3(1)))
-            ground = std::min(ground, s->model[3].y + extentOf(s->model, Vec3(1), 1) * 0.5f);
+            ground = std::min(ground, s->model[3].y - extentOf(s->model, Vec3(1), 1) * 0.5f);
     ShadowFall inView;
     inView.viewPlanes = planesOf(view.projection * view.view);
     inView.sunDirection = pass.sunDirection;
