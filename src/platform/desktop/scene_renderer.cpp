@@ -336,6 +336,21 @@ float overGround(const Vec3& eye, const Vec3& min, const Vec3& max) {
     return glm::length(glm::clamp(e, Vec2(min.x, min.z), Vec2(max.x, max.z)) - e);
 }
 
+/// Where the shadows of what the sun sees may be seen. A box's shadow lies within the box swept
+/// along the sun's rays down to the lowest ground; what casts its shadow only outside the
+/// window's view is left out of the shadow map, as nothing seen would read it there.
+struct ShadowFall {
+    std::array<Vec4, 6> viewPlanes{};
+    Vec3 sunDirection{0, -1, 0};  ///< the way the light goes (downwards)
+    float lowest = 0;             ///< the lowest ground a shadow may land on
+
+    bool seen(const Vec3& min, const Vec3& max) const {
+        const float drop = std::max(max.y - lowest, 0.0f) / std::max(-sunDirection.y, 1e-3f);
+        const Vec3 swept = sunDirection * drop;
+        return boxInside(viewPlanes, glm::min(min, min + swept), glm::max(max, max + swept));
+    }
+};
+
 }  // namespace
 
 SceneRenderer::Spot SceneRenderer::spotOf(const Shape& s) {
@@ -359,21 +374,6 @@ struct SceneRenderer::Reach {
         if (sizeClass < smallestClass) return -1;
         if (sizeClass >= kLargest) return fogEnd;
         return fogStart + kSizeClasses[static_cast<std::size_t>(sizeClass)].fogShare * (fogEnd - fogStart);
-    }
-};
-
-/// Where the shadows of what the sun sees may be seen. A box's shadow lies within the box swept
-/// along the sun's rays down to the lowest ground; what casts its shadow only outside the
-/// window's view is left out of the shadow map, as nothing seen would read it there.
-struct SceneRenderer::ShadowFall {
-    std::array<Vec4, 6> viewPlanes{};
-    Vec3 sunDirection{0, -1, 0};  ///< the way the light goes (downwards)
-    float lowest = 0;             ///< the lowest ground a shadow may land on
-
-    bool seen(const Vec3& min, const Vec3& max) const {
-        const float drop = std::max(max.y - lowest, 0.0f) / std::max(-sunDirection.y, 1e-3f);
-        const Vec3 swept = sunDirection * drop;
-        return boxInside(viewPlanes, glm::min(min, min + swept), glm::max(max, max + swept));
     }
 };
 
@@ -705,18 +705,20 @@ void SceneRenderer::drawShadows(const SceneView& view, const Pass& pass) {
     inView.viewPlanes = planesOf(view.projection * view.view);
     inView.sunDirection = pass.sunDirection;
     inView.lowest = ground;
-    const ShadowFall* fall = ground < std::numeric_limits<float>::max() ? &inView : nullptr;
+    BoxTest seen;
+    if (ground < std::numeric_limits<float>::max())
+        seen = [&](const Vec3& min, const Vec3& max) { return inView.seen(min, max); };
     for (const Batch* b : batches) {
-        if (b->flat || (fall && !fall->seen(b->boundsMin, b->boundsMax))) continue;
+        if (b->flat || (seen && !seen(b->boundsMin, b->boundsMax))) continue;
         faceFront(identity);
-        drawRuns(*b, pass.sunPlanes, view.eyePosition, everything, fall);
+        drawRuns(*b, pass.sunPlanes, view.eyePosition, everything, seen);
     }
     Pass lighter;
     lighter.detail = Detail::Far;
     for (const Shape* s : shapes) {
         if (s->translucent) continue;
         const Vec3 centre(s->model[3]), reach(radiusOf(*s));
-        if (!fall || fall->seen(centre - reach, centre + reach)) drawShape(*s, true, false, lighter);
+        if (!seen || seen(centre - reach, centre + reach)) drawShape(*s, true, false, lighter);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
@@ -818,7 +820,7 @@ std::vector<const SceneRenderer::Batch*> SceneRenderer::visibleBatches(const Mat
 }
 
 void SceneRenderer::drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, const Vec3& eye, const Reach& reach,
-                             const ShadowFall* fall) {
+                             const BoxTest& keep) {
     const float farthest = reach.of(b.sizeClass);
     std::vector<GLsizei> counts;
     std::vector<const void*> offsets;
@@ -826,7 +828,7 @@ void SceneRenderer::drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, 
     for (const Run& r : b.runs) {
         if (glm::length(glm::clamp(eye, r.boundsMin, r.boundsMax) - eye) > farthest || !boxInside(planes, r.boundsMin, r.boundsMax))
             continue;
-        if (fall && !fall->seen(r.boundsMin, r.boundsMax)) continue;
+        if (keep && !keep(r.boundsMin, r.boundsMax)) continue;
         if (b.band != Band::Both) {
             // By the spot's square, the same for the full and the lighter batches: each spot is
             // drawn by one of them.
@@ -1027,9 +1029,19 @@ void SceneRenderer::drawScene(const SceneView& view, const Mat4& viewProjection,
     const Mat4 identity(1.0f);
     const std::array<Vec4, 6> planes = planesOf(viewProjection);
     auto drawBatch = [&](const Batch& b) {
-        lit_.use(b.surface, LitPrograms::Geometry::InWorld, lit.shadows && !boxInside(pass.sunPlanes, b.boundsMin, b.boundsMax));
         faceFront(identity);
-        drawRuns(b, planes, eye, reach);
+        if (!lit.shadows || !boxInside(pass.sunPlanes, b.boundsMin, b.boundsMax)) {
+            lit_.use(b.surface, LitPrograms::Geometry::InWorld, lit.shadows);
+            drawRuns(b, planes, eye, reach);
+            return;
+        }
+        // Partly in the shadow map (the ground reaches far beyond it): the runs outside it look
+        // up no shadow. Those inside are the nearer, so they go first.
+        auto inMap = [&](const Vec3& min, const Vec3& max) { return boxInside(pass.sunPlanes, min, max); };
+        lit_.use(b.surface, LitPrograms::Geometry::InWorld);
+        drawRuns(b, planes, eye, reach, inMap);
+        lit_.use(b.surface, LitPrograms::Geometry::InWorld, true);
+        drawRuns(b, planes, eye, reach, [&](const Vec3& min, const Vec3& max) { return !inMap(min, max); });
     };
     auto drawSolid = [&](const Shape& s) { drawShape(s, false, false, pass); };
     struct Layer {

@@ -123,7 +123,6 @@ private:
     };
     struct Pass;
     struct Reach;
-    struct ShadowFall;
     /// The world drawn smaller than the window, before it is stretched.
     struct Reduced {
         std::uint32_t framebuffer = 0, color = 0, depth = 0;
@@ -147,10 +146,11 @@ private:
     std::vector<const Shape*> visible(const SceneView& view, const Mat4& viewProjection, const Vec3& eye, const Reach& reach);
     /// The batches inside the view and within `reach`, nearest first.
     std::vector<const Batch*> visibleBatches(const Mat4& viewProjection, const Vec3& eye, const Reach& reach) const;
+    /// Whether a box, from its lowest corner to its highest, is wanted.
+    using BoxTest = std::function<bool(const Vec3&, const Vec3&)>;
     /// Draws the runs of `b` inside the view `planes` bound (pointing inwards) and within `reach`
-    /// of `eye`, adjacent ones as one, in one call; with `fall`, only those whose shadow may be seen.
-    void drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, const Vec3& eye, const Reach& reach,
-                  const ShadowFall* fall = nullptr);
+    /// of `eye`, adjacent ones as one, in one call; with `keep`, only the runs it keeps.
+    void drawRuns(const Batch& b, const std::array<Vec4, 6>& planes, const Vec3& eye, const Reach& reach, const BoxTest& keep = {});
     /// Brings the batches up to date with this frame's shapes.
     void updateBatches(const SceneView& view);
     void dropBatches(std::vector<Batch>& batches);
